@@ -1,0 +1,25 @@
+# looptrap_module(NAME DEPS...): a static library from every .cpp in the calling folder.
+# Sources are globbed so that adding a file to a module needs no CMake edit.
+function(looptrap_module name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC looptrap_options ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE looptrap_options ${ARGN})
+  endif()
+endfunction()
+
+# looptrap_test_folder(NAME DEPS...): one GoogleTest program from every .cpp in the calling folder.
+function(looptrap_test_folder name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                       PROPERTIES ENVIRONMENT "LOOPTRAP_CONTENT=${PROJECT_SOURCE_DIR}/content"
+                       DISCOVERY_TIMEOUT 60)
+endfunction()

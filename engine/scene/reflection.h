@@ -1,0 +1,351 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/quat.h"
+#include "engine/core/vec.h"
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
+
+namespace engine {
+
+// What a reflected field holds; the content loader reads each kind from JSON and the scene's
+// Instantiate copies and re-points fields by kind.
+enum class FieldKind {
+  Bool,
+  Int,
+  Float,
+  String,
+  Vec2,
+  Vec3,
+  Quat,
+  Color,
+  ObjectRef,         // GameObject*
+  TransformRef,      // Transform*
+  ComponentRef,      // T* with T a Component type
+  AssetRef,          // T* with T an Asset type
+  ComponentRefList,  // std::vector<T*> with T a Component type
+  RecordList,        // std::vector<std::unique_ptr<Record>>: typed records stored by value
+  FloatList,         // std::vector<float>
+  Vec3List,          // std::vector<Vec3>
+};
+
+// Maps source objects and components to their copies while a hierarchy is instantiated.
+class CloneMap {
+ public:
+  void Add(const void* source, void* copy) { map_[source] = copy; }
+  GameObject* Remap(GameObject* p) const { return Find(p); }
+  Transform* Remap(Transform* p) const {
+    if (p == nullptr) {
+      return nullptr;
+    }
+    GameObject* go = Find(p->gameObject());
+    return go != nullptr ? &go->transform() : p;
+  }
+  template <class T>
+  requires std::is_base_of_v<Component, T> T* Remap(T* p) const {
+    if (p == nullptr) {
+      return nullptr;
+    }
+    auto it = map_.find(static_cast<const Component*>(p));
+    return it == map_.end() ? p : static_cast<T*>(static_cast<Component*>(it->second));
+  }
+
+ private:
+  template <class T>
+  T* Find(T* p) const {
+    auto it = map_.find(p);
+    return it == map_.end() ? p : static_cast<T*>(it->second);
+  }
+  std::unordered_map<const void*, void*> map_;
+};
+
+struct FieldInfo {
+  std::string name;
+  FieldKind kind;
+  // For references and lists of them: the type a target must be (null for objects/transforms).
+  const TypeInfo* targetType = nullptr;
+  // Address of the field inside an object of the owning type (for the value kinds).
+  std::function<void*(Object&)> address;
+  // Copies the field's value from one object to another of the owning type; records are copied
+  // deeply (a new record of the same concrete type with its fields copied).
+  std::function<void(const Object& from, Object& to)> copy;
+  // Re-points references (and references inside records) through the map.
+  std::function<void(Object&, const CloneMap&)> remap;
+  // Reference setters used by the loader; the target was checked against targetType.
+  std::function<void(Object&, GameObject*)> setObject;
+  std::function<void(Object&, Transform*)> setTransform;
+  std::function<void(Object&, Object*)> setTarget;     // component or asset reference
+  std::function<void(Object&, Object*)> appendTarget;  // component reference list
+  std::function<void(Object&, std::unique_ptr<Record>)> appendRecord;
+};
+
+enum class TypeCategory { Component, Record, Asset };
+
+class TypeInfo {
+ public:
+  std::string name;
+  TypeCategory category = TypeCategory::Component;
+  const TypeInfo* base = nullptr;
+  std::vector<FieldInfo> fields;  // own fields only; see ForEachField for inherited ones
+  // Null for abstract types.
+  std::function<std::unique_ptr<Object>()> create;
+  // Whether an Object* is of this type (exact or derived).
+  std::function<bool(const Object&)> isInstance;
+
+  bool IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t != nullptr; t = t->base) {
+      if (t == &other) {
+        return true;
+      }
+    }
+    return false;
+  }
+  // Fields of the base types first, then the type's own.
+  template <class F>
+  void ForEachField(F&& f) const {
+    if (base != nullptr) {
+      base->ForEachField(f);
+    }
+    for (auto& field : fields) {
+      f(field);
+    }
+  }
+  const FieldInfo* FindField(const std::string& fieldName) const;
+
+  // A new object of the same concrete type as `source` with every field copied.
+  std::unique_ptr<Object> CloneObject(const Object& source) const;
+};
+
+// Every reflected type by name. Types register themselves at static-initialisation time through
+// LT_REFLECT (below), so adding a type to the content format is one declaration.
+class TypeRegistry {
+ public:
+  static TypeRegistry& Instance();
+  void Register(TypeInfo* type);
+  const TypeInfo* Find(const std::string& name) const;
+  const std::unordered_map<std::string, TypeInfo*>& all() const { return types_; }
+
+ private:
+  std::unordered_map<std::string, TypeInfo*> types_;
+};
+
+using RecordList = std::vector<std::unique_ptr<Record>>;
+
+// The TypeInfo of T; each reflected type defines TypeOf<T> with LT_REFLECT.
+template <class T>
+const TypeInfo& TypeOf();
+
+namespace reflection_detail {
+
+template <class F>
+struct FieldTraits;
+template <>
+struct FieldTraits<bool> {
+  static constexpr FieldKind kind = FieldKind::Bool;
+};
+template <>
+struct FieldTraits<int32_t> {
+  static constexpr FieldKind kind = FieldKind::Int;
+};
+template <>
+struct FieldTraits<float> {
+  static constexpr FieldKind kind = FieldKind::Float;
+};
+template <>
+struct FieldTraits<std::string> {
+  static constexpr FieldKind kind = FieldKind::String;
+};
+template <>
+struct FieldTraits<Vec2> {
+  static constexpr FieldKind kind = FieldKind::Vec2;
+};
+template <>
+struct FieldTraits<Vec3> {
+  static constexpr FieldKind kind = FieldKind::Vec3;
+};
+template <>
+struct FieldTraits<Quat> {
+  static constexpr FieldKind kind = FieldKind::Quat;
+};
+template <>
+struct FieldTraits<Color> {
+  static constexpr FieldKind kind = FieldKind::Color;
+};
+template <>
+struct FieldTraits<GameObject*> {
+  static constexpr FieldKind kind = FieldKind::ObjectRef;
+};
+template <>
+struct FieldTraits<Transform*> {
+  static constexpr FieldKind kind = FieldKind::TransformRef;
+};
+template <class T>
+requires std::is_base_of_v<Component, T>
+struct FieldTraits<T*> {
+  static constexpr FieldKind kind = FieldKind::ComponentRef;
+  using Target = T;
+};
+template <class T>
+requires std::is_base_of_v<Asset, T>
+struct FieldTraits<T*> {
+  static constexpr FieldKind kind = FieldKind::AssetRef;
+  using Target = T;
+};
+template <class T>
+requires std::is_base_of_v<Component, T>
+struct FieldTraits<std::vector<T*>> {
+  static constexpr FieldKind kind = FieldKind::ComponentRefList;
+  using Target = T;
+};
+template <>
+struct FieldTraits<RecordList> {
+  static constexpr FieldKind kind = FieldKind::RecordList;
+};
+template <>
+struct FieldTraits<std::vector<float>> {
+  static constexpr FieldKind kind = FieldKind::FloatList;
+};
+template <>
+struct FieldTraits<std::vector<Vec3>> {
+  static constexpr FieldKind kind = FieldKind::Vec3List;
+};
+
+void RemapRecord(Record& record, const CloneMap& map);
+
+}  // namespace reflection_detail
+
+// Builds the TypeInfo of T field by field.
+template <class T>
+class TypeBuilder {
+ public:
+  TypeBuilder(TypeInfo& info, const char* name) : info_(info) {
+    info_.name = name;
+    if constexpr (std::is_base_of_v<Asset, T>) {
+      info_.category = TypeCategory::Asset;
+    } else if constexpr (std::is_base_of_v<Record, T>) {
+      info_.category = TypeCategory::Record;
+    } else {
+      static_assert(std::is_base_of_v<Component, T>, "reflected types derive from Object kinds");
+      info_.category = TypeCategory::Component;
+    }
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+      info_.create = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };
+    }
+    info_.isInstance = [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; };
+  }
+
+  template <class B>
+  TypeBuilder& Base() {
+    static_assert(std::is_base_of_v<B, T>);
+    info_.base = &TypeOf<B>();
+    return *this;
+  }
+
+  template <class F>
+  TypeBuilder& Field(const char* name, F T::*member) {
+    using Traits = reflection_detail::FieldTraits<F>;
+    FieldInfo f;
+    f.name = name;
+    f.kind = Traits::kind;
+    f.address = [member](Object& o) -> void* { return &(static_cast<T&>(o).*member); };
+    if constexpr (Traits::kind == FieldKind::RecordList) {
+      f.copy = [member](const Object& from, Object& to) {
+        auto& dst = static_cast<T&>(to).*member;
+        dst.clear();
+        for (auto& record : static_cast<const T&>(from).*member) {
+          std::unique_ptr<Object> copy =
+              record ? record->GetTypeInfo().CloneObject(*record) : nullptr;
+          dst.emplace_back(static_cast<Record*>(copy.release()));
+        }
+      };
+      f.remap = [member](Object& o, const CloneMap& map) {
+        for (auto& record : static_cast<T&>(o).*member) {
+          if (record) {
+            reflection_detail::RemapRecord(*record, map);
+          }
+        }
+      };
+      f.appendRecord = [member](Object& o, std::unique_ptr<Record> r) {
+        (static_cast<T&>(o).*member).push_back(std::move(r));
+      };
+    } else {
+      f.copy = [member](const Object& from, Object& to) {
+        static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
+      };
+    }
+    if constexpr (Traits::kind == FieldKind::ObjectRef || Traits::kind == FieldKind::TransformRef ||
+                  Traits::kind == FieldKind::ComponentRef) {
+      f.remap = [member](Object& o, const CloneMap& map) {
+        auto& p = static_cast<T&>(o).*member;
+        p = map.Remap(p);
+      };
+    }
+    if constexpr (Traits::kind == FieldKind::ComponentRefList) {
+      f.remap = [member](Object& o, const CloneMap& map) {
+        for (auto& p : static_cast<T&>(o).*member) {
+          p = map.Remap(p);
+        }
+      };
+    }
+    if constexpr (Traits::kind == FieldKind::ObjectRef) {
+      f.setObject = [member](Object& o, GameObject* g) { static_cast<T&>(o).*member = g; };
+    }
+    if constexpr (Traits::kind == FieldKind::TransformRef) {
+      f.setTransform = [member](Object& o, Transform* t) { static_cast<T&>(o).*member = t; };
+    }
+    if constexpr (Traits::kind == FieldKind::ComponentRef || Traits::kind == FieldKind::AssetRef) {
+      using Target = typename Traits::Target;
+      f.targetType = &TypeOf<Target>();
+      f.setTarget = [member](Object& o, Object* target) {
+        static_cast<T&>(o).*member = dynamic_cast<Target*>(target);
+      };
+    }
+    if constexpr (Traits::kind == FieldKind::ComponentRefList) {
+      using Target = typename Traits::Target;
+      f.targetType = &TypeOf<Target>();
+      f.appendTarget = [member](Object& o, Object* target) {
+        (static_cast<T&>(o).*member).push_back(dynamic_cast<Target*>(target));
+      };
+    }
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+}  // namespace engine
+
+// Defines the reflection of TYPE under the content name NAME, in the type's .cpp:
+//   LT_REFLECT(LevelComponent, "LevelComponent", t.Field("level", &LevelComponent::level);)
+// The class body declares it with LT_REFLECT_DECLARE(). A type is known to the content loader
+// once TypeOf<TYPE>() has run: each module lists its types in its Register...Types() function,
+// because a static library drops object files that nothing references.
+#define LT_REFLECT_DECLARE() const ::engine::TypeInfo& GetTypeInfo() const override;
+
+#define LT_REFLECT(TYPE, NAME, BODY)                         \
+  template <>                                                \
+  const ::engine::TypeInfo& engine::TypeOf<TYPE>() {         \
+    static ::engine::TypeInfo* info = [] {                   \
+      static ::engine::TypeInfo storage;                     \
+      ::engine::TypeBuilder<TYPE> t(storage, NAME);          \
+      BODY;                                                  \
+      ::engine::TypeRegistry::Instance().Register(&storage); \
+      return &storage;                                       \
+    }();                                                     \
+    return *info;                                            \
+  }                                                          \
+  const ::engine::TypeInfo& TYPE::GetTypeInfo() const {      \
+    return ::engine::TypeOf<TYPE>();                         \
+  }
