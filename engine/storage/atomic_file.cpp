@@ -1,0 +1,122 @@
+#include "engine/storage/atomic_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace engine::storage_detail {
+namespace {
+
+std::string Reason(const std::string& what, const std::filesystem::path& path, int error) {
+  return what + " " + path.string() + ": " + std::strerror(error);
+}
+
+// Writes all of `bytes` to `fd` and flushes it to disk; returns errno or 0.
+int WriteAllAndSync(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return errno;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+void SyncDirectory(const std::filesystem::path& dir) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    // Some file systems refuse fsync on a folder; the rename itself has happened by then.
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::path temp = path;
+  temp += ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    return Reason("cannot create", temp, errno);
+  }
+  int error = WriteAllAndSync(fd, bytes);
+  if (::close(fd) != 0 && error == 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    return Reason("cannot write", temp, error);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    error = errno;
+    ::unlink(temp.c_str());
+    return Reason("cannot rename " + temp.string() + " to", path, error);
+  }
+  SyncDirectory(path.parent_path());
+  return {};
+}
+
+std::filesystem::path KeepCopyBeside(const std::filesystem::path& source, std::string& error) {
+  int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    error = Reason("cannot read", source, errno);
+    return {};
+  }
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0) {
+      error = Reason("cannot read", source, errno);
+      ::close(in);
+      return {};
+    }
+    if (n == 0) {
+      break;
+    }
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(in);
+
+  // O_EXCL makes taking a name and checking that it is free one step.
+  constexpr int kMaxCopies = 1000;
+  for (int i = 0; i < kMaxCopies; ++i) {
+    std::filesystem::path copy = source;
+    copy += i == 0 ? std::string(".bad") : ".bad." + std::to_string(i);
+    int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST) {
+        continue;
+      }
+      error = Reason("cannot create", copy, errno);
+      return {};
+    }
+    int writeError = WriteAllAndSync(fd, bytes);
+    ::close(fd);
+    if (writeError != 0) {
+      ::unlink(copy.c_str());
+      error = Reason("cannot write", copy, writeError);
+      return {};
+    }
+    SyncDirectory(copy.parent_path());
+    return copy;
+  }
+  error = "no free name for a copy of " + source.string() + " (.bad to .bad." +
+          std::to_string(kMaxCopies - 1) + " all exist)";
+  return {};
+}
+
+}  // namespace engine::storage_detail

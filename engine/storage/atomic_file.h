@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine::storage_detail {
+
+// Replaces `path` with `bytes` so that a crash or power loss leaves either the old file or the
+// new one, never a mix: the bytes go to `path`.tmp in the same folder, which is flushed to disk,
+// renamed over `path`, and then the folder itself is flushed so the rename is durable.
+// Returns an empty string on success, otherwise what failed ("cannot rename ...: reason");
+// the temporary file is removed on failure.
+std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Copies `source` to the first free name of `source`.bad, `source`.bad.1, `source`.bad.2, ...
+// never replacing an existing file. Returns the name used, or an empty path with `error` set.
+std::filesystem::path KeepCopyBeside(const std::filesystem::path& source, std::string& error);
+
+}  // namespace engine::storage_detail
