@@ -1,13 +1,33 @@
 #include "engine/render/null_backend.h"
 
+#include "engine/core/log.h"
+
 namespace engine {
+
+void NullBackend::BeginFrame(const FrameView&) {
+  draws_ = 0;
+  quads2d_ = 0;
+}
+
+void NullBackend::DrawScene(const RenderFrame& frame) {
+  draws_ += frame.drawCount();
+}
+
+void NullBackend::EndFrame() {
+  ++frames_;
+}
+
+bool NullBackend::SaveScreenshotPng(const std::string& path) {
+  Log::Error("screenshot \"" + path + "\": the headless renderer has no pixels");
+  return false;
+}
 
 TextureHandle NullBackend::CreateTexture(int width, int height, const uint8_t* rgbaPixels) {
   if (width <= 0 || height <= 0 || rgbaPixels == nullptr) {
     return kNoTexture;
   }
   TextureHandle handle = nextTexture_++;
-  textures_[handle] = {width, height};
+  textures_[handle] = width * height;
   return handle;
 }
 

@@ -3,14 +3,19 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "engine/render/draw2d.h"
+#include "engine/render/render_backend.h"
 
 namespace engine {
 
 // The headless back end: draws nothing, keeps count of what it was asked to draw so that tests
 // can see what the renderer submitted.
-class NullBackend : public Draw2D {
+class NullBackend : public RenderBackend {
  public:
+  void BeginFrame(const FrameView& view) override;
+  void DrawScene(const RenderFrame& frame) override;
+  void EndFrame() override;
+  bool SaveScreenshotPng(const std::string& path) override;
+
   TextureHandle CreateTexture(int width, int height, const uint8_t* rgbaPixels) override;
   void UpdateTexture(TextureHandle texture, int x, int y, int width, int height,
                      const uint8_t* rgbaPixels) override;
@@ -18,16 +23,19 @@ class NullBackend : public Draw2D {
   void FillRect(const Rect2D& rect, Color color) override;
   void DrawImage(const Image2D& image) override;
 
+  int framesDrawn() const { return frames_; }
+  // Draw commands of the last frame (meshes, holes, shadows, lines, particles).
+  int drawCount() const { return draws_; }
+  // 2D quads of the last frame.
   int quads2d() const { return quads2d_; }
   int liveTextures() const { return static_cast<int>(textures_.size()); }
   bool HasTexture(TextureHandle texture) const { return textures_.count(texture) != 0; }
 
  private:
-  struct TextureSize {
-    int width, height;
-  };
-  std::unordered_map<TextureHandle, TextureSize> textures_;
+  std::unordered_map<TextureHandle, int> textures_;  // handle -> pixel count
   TextureHandle nextTexture_ = 1;
+  int frames_ = 0;
+  int draws_ = 0;
   int quads2d_ = 0;
 };
 

@@ -1,0 +1,204 @@
+#include "engine/render/primitives.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace engine {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+struct Builder {
+  std::vector<Vec3> vertices;
+  std::vector<Vec3> normals;
+  std::vector<int> triangles;
+
+  int Add(Vec3 position, Vec3 normal) {
+    vertices.push_back(position);
+    normals.push_back(normal);
+    return static_cast<int>(vertices.size()) - 1;
+  }
+  // Two triangles a-b-c, a-c-d of a quad wound counter-clockwise around its normal.
+  void Quad(int a, int b, int c, int d) { triangles.insert(triangles.end(), {a, b, c, a, c, d}); }
+  std::shared_ptr<Mesh> Finish() {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetNormals(std::move(normals));
+    mesh->SetTriangles(std::move(triangles));
+    mesh->RecalculateBounds();
+    return mesh;
+  }
+};
+
+std::shared_ptr<Mesh> BuildCube() {
+  Builder b;
+  // Each face: its normal n and two in-plane axes u, v with Cross(u, v) = n.
+  const std::array<std::array<Vec3, 3>, 6> faces = {{
+      {Vec3{1, 0, 0}, Vec3{0, 0, -1}, Vec3{0, 1, 0}},
+      {Vec3{-1, 0, 0}, Vec3{0, 0, 1}, Vec3{0, 1, 0}},
+      {Vec3{0, 1, 0}, Vec3{0, 0, -1}, Vec3{-1, 0, 0}},
+      {Vec3{0, -1, 0}, Vec3{0, 0, 1}, Vec3{-1, 0, 0}},
+      {Vec3{0, 0, 1}, Vec3{1, 0, 0}, Vec3{0, 1, 0}},
+      {Vec3{0, 0, -1}, Vec3{-1, 0, 0}, Vec3{0, 1, 0}},
+  }};
+  for (const auto& [n, u, v] : faces) {
+    Vec3 c = n * 0.5f;
+    int a = b.Add(c - u * 0.5f - v * 0.5f, n);
+    int b1 = b.Add(c + u * 0.5f - v * 0.5f, n);
+    int c1 = b.Add(c + u * 0.5f + v * 0.5f, n);
+    int d = b.Add(c - u * 0.5f + v * 0.5f, n);
+    b.Quad(a, b1, c1, d);
+  }
+  return b.Finish();
+}
+
+// A grid on x-z facing +y, `size` wide with `cells` cells per side.
+std::shared_ptr<Mesh> BuildGrid(float size, int cells) {
+  Builder b;
+  const Vec3 up = Vec3::Up();
+  for (int row = 0; row <= cells; ++row) {
+    for (int col = 0; col <= cells; ++col) {
+      float x = -size * 0.5f + size * static_cast<float>(col) / static_cast<float>(cells);
+      float z = -size * 0.5f + size * static_cast<float>(row) / static_cast<float>(cells);
+      b.Add({x, 0, z}, up);
+    }
+  }
+  for (int row = 0; row < cells; ++row) {
+    for (int col = 0; col < cells; ++col) {
+      int a = row * (cells + 1) + col;
+      int c = a + cells + 1;
+      // Counter-clockwise seen from +y: +z then +x (Cross((0,0,1), (1,0,0)) = +y).
+      b.Quad(a, c, c + 1, a + 1);
+    }
+  }
+  return b.Finish();
+}
+
+// A surface of revolution around y from rings of (radius, height) profile points, bottom to
+// top; each ring gets the normal given with it.
+struct RingPoint {
+  float radius, y;
+  float normalRadial, normalY;
+};
+
+void Revolve(Builder& b, const std::vector<RingPoint>& profile, int segments) {
+  int first = static_cast<int>(b.vertices.size());
+  for (const RingPoint& p : profile) {
+    for (int s = 0; s <= segments; ++s) {
+      float angle = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
+      float cx = std::cos(angle), sz = std::sin(angle);
+      Vec3 normal = Vec3{cx * p.normalRadial, p.normalY, sz * p.normalRadial}.Normalized();
+      b.Add({cx * p.radius, p.y, sz * p.radius}, normal);
+    }
+  }
+  const int stride = segments + 1;
+  for (size_t ring = 0; ring + 1 < profile.size(); ++ring) {
+    for (int s = 0; s < segments; ++s) {
+      int a = first + static_cast<int>(ring) * stride + s;
+      int c = a + stride;
+      // Angle grows from +x toward +z; upward and toward growing angle gives an outward normal.
+      int quad[4] = {a, c, c + 1, a + 1};
+      // Degenerate triangles at the poles (zero radius) are skipped.
+      bool bottomPole = profile[ring].radius == 0;
+      bool topPole = profile[ring + 1].radius == 0;
+      if (!bottomPole) {
+        b.triangles.insert(b.triangles.end(), {quad[0], quad[1], quad[3]});
+      }
+      if (!topPole) {
+        b.triangles.insert(b.triangles.end(), {quad[1], quad[2], quad[3]});
+      }
+    }
+  }
+}
+
+std::vector<RingPoint> HemisphereRings(float radius, float centerY, int rings, bool top) {
+  std::vector<RingPoint> out;
+  for (int i = 0; i <= rings; ++i) {
+    // Bottom: from the pole (-90 degrees) up to the equator; top: equator up to the pole.
+    float t = static_cast<float>(i) / static_cast<float>(rings);
+    float lat = top ? t * kPi * 0.5f : -kPi * 0.5f + t * kPi * 0.5f;
+    float r = std::cos(lat), y = std::sin(lat);
+    if ((top && i == rings) || (!top && i == 0)) {
+      r = 0;
+    }
+    out.push_back({r * radius, centerY + y * radius, r, y});
+  }
+  return out;
+}
+
+std::shared_ptr<Mesh> BuildSphere() {
+  Builder b;
+  std::vector<RingPoint> profile = HemisphereRings(0.5f, 0, 6, false);
+  std::vector<RingPoint> upper = HemisphereRings(0.5f, 0, 6, true);
+  profile.insert(profile.end(), upper.begin() + 1, upper.end());
+  Revolve(b, profile, 20);
+  return b.Finish();
+}
+
+std::shared_ptr<Mesh> BuildCapsule() {
+  Builder b;
+  std::vector<RingPoint> profile = HemisphereRings(0.5f, -0.5f, 5, false);
+  std::vector<RingPoint> upper = HemisphereRings(0.5f, 0.5f, 5, true);
+  profile.insert(profile.end(), upper.begin(), upper.end());
+  Revolve(b, profile, 20);
+  return b.Finish();
+}
+
+std::shared_ptr<Mesh> BuildCylinder() {
+  Builder b;
+  const int segments = 20;
+  Revolve(b, {{0.5f, -1, 1, 0}, {0.5f, 1, 1, 0}}, segments);
+  for (int side = 0; side < 2; ++side) {
+    float y = side == 0 ? -1.0f : 1.0f;
+    Vec3 n{0, y, 0};
+    int center = b.Add({0, y, 0}, n);
+    int first = static_cast<int>(b.vertices.size());
+    for (int s = 0; s < segments; ++s) {
+      float angle = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
+      b.Add({std::cos(angle) * 0.5f, y, std::sin(angle) * 0.5f}, n);
+    }
+    for (int s = 0; s < segments; ++s) {
+      int p = first + s;
+      int q = first + (s + 1) % segments;
+      // The angle runs from +x toward +z, which turns clockwise seen from +y.
+      if (side == 1) {
+        b.triangles.insert(b.triangles.end(), {center, q, p});
+      } else {
+        b.triangles.insert(b.triangles.end(), {center, p, q});
+      }
+    }
+  }
+  return b.Finish();
+}
+
+}  // namespace
+
+bool IsPrimitiveName(std::string_view name) {
+  return name == "cube" || name == "plane" || name == "quad" || name == "sphere" ||
+         name == "capsule" || name == "cylinder";
+}
+
+std::shared_ptr<Mesh> PrimitiveMesh(std::string_view name) {
+  static const std::shared_ptr<Mesh> cube = BuildCube();
+  static const std::shared_ptr<Mesh> plane = BuildGrid(10, 10);
+  static const std::shared_ptr<Mesh> quad = BuildGrid(1, 1);
+  static const std::shared_ptr<Mesh> sphere = BuildSphere();
+  static const std::shared_ptr<Mesh> capsule = BuildCapsule();
+  static const std::shared_ptr<Mesh> cylinder = BuildCylinder();
+  if (name == "cube")
+    return cube;
+  if (name == "plane")
+    return plane;
+  if (name == "quad")
+    return quad;
+  if (name == "sphere")
+    return sphere;
+  if (name == "capsule")
+    return capsule;
+  if (name == "cylinder")
+    return cylinder;
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "engine/render/mesh.h"
+
+namespace engine {
+
+// The built-in meshes, one shared instance each per process, in local space around the origin:
+//   "cube"      1 x 1 x 1, flat faces
+//   "plane"     10 x 10 on the x-z plane facing +y, subdivided 10 x 10
+//   "quad"      1 x 1 on the x-z plane facing +y
+//   "sphere"    radius 0.5
+//   "capsule"   radius 0.5, height 2 along y
+//   "cylinder"  radius 0.5, height 2 along y, flat caps
+// Triangles wind counter-clockwise around their outward normal (right-hand rule); normals are
+// unit length. Returns nullptr for any other name.
+std::shared_ptr<Mesh> PrimitiveMesh(std::string_view name);
+
+// Whether `name` is one of the names above.
+bool IsPrimitiveName(std::string_view name);
+
+}  // namespace engine

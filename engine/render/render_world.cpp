@@ -1,0 +1,246 @@
+#include "engine/render/render_world.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/primitives.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screen.h"
+#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transform.h"
+
+namespace engine {
+namespace {
+
+constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+constexpr Color kEyeColor{0.08f, 0.08f, 0.1f, 1};
+// Used when a scene has no Light: from above, a little from the front right.
+const Vec3 kDefaultLightDirection = Vec3{-0.35f, -1.0f, 0.45f}.Normalized();
+
+// Column-major matrix of a placement (rotation about the origin, scale, then translation).
+void Compose(Vec3 position, Quat rotation, float scale, float out[16]) {
+  Vec3 cx = rotation * Vec3{scale, 0, 0};
+  Vec3 cy = rotation * Vec3{0, scale, 0};
+  Vec3 cz = rotation * Vec3{0, 0, scale};
+  const float m[16] = {cx.x, cx.y, cx.z, 0, cy.x,       cy.y,       cy.z,       0,
+                       cz.x, cz.y, cz.z, 0, position.x, position.y, position.z, 1};
+  std::memcpy(out, m, sizeof m);
+}
+
+DrawCommand MakeCommand(const Mesh* mesh, const Material* material) {
+  DrawCommand command;
+  command.mesh = mesh;
+  if (material != nullptr) {
+    command.color = material->color;
+    command.emission = material->emission;
+    command.shader = material->shaderKind();
+    if (command.shader == ShaderKind::Gauge) {
+      float full = material->GetFloat("_RangeFull", 2.05f);
+      command.fill = full > 0 ? Clamp01(material->GetFloat("_Range") / full) : 0;
+    }
+  }
+  return command;
+}
+
+}  // namespace
+
+RenderWorld::RenderWorld(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {}
+
+RenderWorld::~RenderWorld() {
+  if (runtime_ != nullptr && Runtime::HasCurrent() && &Runtime::Current() == runtime_) {
+    runtime_->RemoveFrameHandler(this);
+  }
+}
+
+RenderWorld& RenderWorld::Install(Runtime& runtime, std::unique_ptr<RenderBackend> backend) {
+  RenderWorld& world = runtime.AddService(std::make_unique<RenderWorld>(std::move(backend)));
+  world.runtime_ = &runtime;
+  runtime.AddFrameHandler(FramePhase::Render, &world);
+  return world;
+}
+
+void RenderWorld::RunPhase(FramePhase phase, float) {
+  if (phase == FramePhase::Render && runtime_ != nullptr) {
+    Render(*runtime_);
+  }
+}
+
+void RenderWorld::AddOverlay(Overlay2D* overlay, int order) {
+  if (overlay == nullptr) {
+    return;
+  }
+  RemoveOverlay(overlay);
+  auto at =
+      std::upper_bound(overlays_.begin(), overlays_.end(), order,
+                       [](int o, const std::pair<int, Overlay2D*>& e) { return o < e.first; });
+  overlays_.insert(at, {order, overlay});
+}
+
+void RenderWorld::RemoveOverlay(Overlay2D* overlay) {
+  overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(),
+                                 [overlay](const auto& e) { return e.second == overlay; }),
+                  overlays_.end());
+}
+
+void RenderWorld::CheckMaterial(const Material* material) {
+  if (material == nullptr || !checkedMaterials_.insert(material).second) {
+    return;
+  }
+  std::string problem = material->Validate();
+  if (!problem.empty()) {
+    Log::Error(problem);
+  }
+}
+
+void RenderWorld::Render(Runtime& runtime) {
+  frame_.Clear();
+  FrameView& view = frame_.view;
+  view.width = Screen::width();
+  view.height = Screen::height();
+  Camera* camera = Camera::main();
+  view.hasCamera = camera != nullptr;
+  if (camera != nullptr) {
+    camera->ViewMatrix(view.view);
+    camera->ProjectionMatrix(view.projection);
+    view.cameraPosition = camera->transform()->position();
+    view.clearColor = camera->clearColor;
+    view.depthTextureMode = camera->depthTextureMode;
+  } else {
+    std::memcpy(view.view, kIdentity, sizeof kIdentity);
+    std::memcpy(view.projection, kIdentity, sizeof kIdentity);
+    view.clearColor = {0, 0, 0, 1};
+  }
+  Light defaults;
+  const Light* light = Light::main();
+  const Light& sun = light != nullptr ? *light : defaults;
+  view.lightDirection = light != nullptr ? light->transform()->forward() : kDefaultLightDirection;
+  view.lightColor = {sun.color.r * sun.intensity, sun.color.g * sun.intensity,
+                     sun.color.b * sun.intensity, 1};
+  view.skyColor = sun.skyColor;
+  view.groundColor = sun.groundColor;
+
+  if (camera != nullptr) {
+    Collect(runtime.activeScene());
+    Collect(runtime.persistentScene());
+  }
+
+  backend_->BeginFrame(view);
+  backend_->DrawScene(frame_);
+  for (const auto& [order, overlay] : overlays_) {
+    overlay->DrawOverlay(*backend_);
+  }
+  backend_->EndFrame();
+}
+
+void RenderWorld::Collect(const Scene& scene) {
+  for (const auto& object : scene.objects()) {
+    if (object->destroyed() || !object->activeInHierarchy()) {
+      continue;
+    }
+    const Transform& transform = object->transform();
+    for (const auto& component : object->components()) {
+      if (!component->enabled()) {
+        continue;
+      }
+      if (auto* particles = dynamic_cast<ParticleSystem*>(component.get())) {
+        CheckMaterial(particles->material);
+        const Mesh* cube = PrimitiveMesh("cube").get();
+        for (const ParticleSystem::Particle& p : particles->particles()) {
+          DrawCommand command = MakeCommand(cube, nullptr);
+          command.shader = ShaderKind::Particle;
+          command.color = particles->ColorAt(p.age);
+          Compose(p.position, Quat::AngleAxis(p.spin, p.spinAxis), particles->SizeAt(p.age),
+                  command.model);
+          frame_.transparent.push_back(command);
+        }
+        continue;
+      }
+      auto* renderer = dynamic_cast<Renderer*>(component.get());
+      if (renderer == nullptr) {
+        continue;
+      }
+      const Material* material = renderer->material;
+      CheckMaterial(material);
+      if (renderer->shadowRadius > 0) {
+        Vec3 p = transform.position();
+        float height = p.y - groundHeight;
+        if (height > -0.05f) {
+          float fade = Clamp01(1 - height / 4);
+          frame_.shadows.push_back({{p.x, groundHeight, p.z},
+                                    renderer->shadowRadius * (1 + 0.15f * std::max(height, 0.0f)),
+                                    0.45f * fade});
+        }
+      }
+
+      if (auto* line = dynamic_cast<LineRenderer*>(renderer)) {
+        const Mesh& ribbon = line->ribbon();
+        if (ribbon.triangles().empty()) {
+          continue;
+        }
+        DrawCommand command = MakeCommand(&ribbon, material);
+        command.shader = ShaderKind::Line;
+        std::memcpy(command.model, kIdentity, sizeof kIdentity);
+        frame_.lines.push_back(command);
+        continue;
+      }
+
+      if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(renderer)) {
+        if (!skinned->drawsBuiltInFigure()) {
+          continue;  // its parts are MeshRenderers of their own
+        }
+        SkinnedMeshRenderer::FigurePart parts[SkinnedMeshRenderer::kFigureParts];
+        int count = skinned->BuildFigure(parts);
+        for (int i = 0; i < count; ++i) {
+          DrawCommand command = MakeCommand(PrimitiveMesh(parts[i].primitive).get(), material);
+          if (command.shader != ShaderKind::Lit && command.shader != ShaderKind::Unlit) {
+            command.shader = ShaderKind::Lit;
+          }
+          if (parts[i].eye) {
+            command.color = kEyeColor;
+            command.shader = ShaderKind::Unlit;
+          }
+          std::memcpy(command.model, parts[i].localToWorld, sizeof command.model);
+          (command.color.a < 1 ? frame_.transparent : frame_.opaque).push_back(command);
+        }
+        continue;
+      }
+
+      if (dynamic_cast<MeshRenderer*>(renderer) == nullptr) {
+        continue;
+      }
+      const MeshFilter* filter = object->GetComponent<MeshFilter>();
+      const Mesh* mesh = filter != nullptr ? filter->meshForDrawing() : nullptr;
+      if (mesh == nullptr || mesh->vertices().empty()) {
+        continue;
+      }
+      DrawCommand command = MakeCommand(mesh, material);
+      transform.LocalToWorldMatrix(command.model);
+      if (command.shader == ShaderKind::Hole) {
+        HoleCommand hole;
+        hole.outline = mesh;
+        std::memcpy(hole.model, command.model, sizeof hole.model);
+        hole.wallColor = command.color;
+        hole.depth = material != nullptr ? material->GetFloat("_Depth", 3) : 3;
+        frame_.holes.push_back(hole);
+      } else if (material != nullptr && material->ground) {
+        frame_.ground.push_back(command);
+      } else if (command.shader == ShaderKind::Particle || command.color.a < 1) {
+        frame_.transparent.push_back(command);
+      } else if (command.shader == ShaderKind::Line) {
+        command.shader = ShaderKind::Unlit;
+        frame_.opaque.push_back(command);
+      } else {
+        frame_.opaque.push_back(command);
+      }
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#include "engine/render/renderer.h"
+
+#include "engine/core/log.h"
+#include "engine/render/primitives.h"
+#include "engine/scene/game_object.h"
+
+namespace engine {
+
+LT_REFLECT(Renderer, "Renderer",
+           t.Field("material", &Renderer::material).Field("shadowRadius", &Renderer::shadowRadius);)
+
+LT_REFLECT(MeshFilter, "MeshFilter", t.Field("mesh", &MeshFilter::mesh);)
+
+LT_REFLECT(MeshRenderer, "MeshRenderer", t.Base<Renderer>();)
+
+void MeshFilter::Awake() {
+  if (!mesh.empty() && !IsPrimitiveName(mesh)) {
+    Log::Error("MeshFilter on \"" + gameObject()->name +
+               "\": field \"mesh\": unknown primitive \"" + mesh +
+               "\" (expected cube, plane, quad, sphere, capsule or cylinder)");
+  }
+}
+
+std::shared_ptr<Mesh> MeshFilter::sharedMesh() const {
+  if (sharedMesh_) {
+    return sharedMesh_;
+  }
+  return mesh.empty() ? nullptr : PrimitiveMesh(mesh);
+}
+
+const Mesh* MeshFilter::meshForDrawing() const {
+  if (sharedMesh_) {
+    return sharedMesh_.get();
+  }
+  // The primitives live for the whole process, so the raw pointer stays valid.
+  return mesh.empty() ? nullptr : PrimitiveMesh(mesh).get();
+}
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#include "engine/render/skinned_mesh_renderer.h"
+
+#include <algorithm>
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+
+namespace engine {
+
+LT_REFLECT(SkinnedMeshRenderer, "SkinnedMeshRenderer",
+           t.Base<Renderer>()
+               .Field("head", &SkinnedMeshRenderer::head)
+               .Field("leftHand", &SkinnedMeshRenderer::leftHand)
+               .Field("rightHand", &SkinnedMeshRenderer::rightHand);)
+
+void SkinnedMeshRenderer::Awake() {
+  parts_.clear();
+  gameObject()->GetComponentsInChildren(parts_);
+  for (MeshRenderer* part : parts_) {
+    if (part->material == nullptr) {
+      part->material = material;
+    }
+  }
+}
+
+void SkinnedMeshRenderer::SetMaterial(Material* newMaterial) {
+  // Looked up again: the material may change before the object is first awoken (a pooled,
+  // still inactive character).
+  parts_.clear();
+  if (gameObject() != nullptr) {
+    gameObject()->GetComponentsInChildren(parts_);
+  }
+  Material* old = material;
+  material = newMaterial;
+  for (MeshRenderer* part : parts_) {
+    if (part->material == old || part->material == nullptr) {
+      part->SetMaterial(newMaterial);
+    }
+  }
+}
+
+namespace {
+
+// Column-major matrix of a world placement.
+void Compose(Vec3 position, Quat rotation, Vec3 scale, float out[16]) {
+  Vec3 cx = rotation * Vec3{scale.x, 0, 0};
+  Vec3 cy = rotation * Vec3{0, scale.y, 0};
+  Vec3 cz = rotation * Vec3{0, 0, scale.z};
+  const float m[16] = {cx.x, cx.y, cx.z, 0, cy.x,       cy.y,       cy.z,       0,
+                       cz.x, cz.y, cz.z, 0, position.x, position.y, position.z, 1};
+  std::copy(m, m + 16, out);
+}
+
+}  // namespace
+
+int SkinnedMeshRenderer::BuildFigure(FigurePart (&out)[kFigureParts]) const {
+  const Transform& root = *transform();
+  const Quat rotation = root.rotation();
+  const Vec3 s = root.lossyScale();
+  auto place = [&](Vec3 local) { return root.TransformPoint(local); };
+  auto scaled = [&](Vec3 size) { return Scale(size, s); };
+  int count = 0;
+  auto add = [&](const char* primitive, Vec3 worldPosition, Vec3 size, bool eye) {
+    FigurePart& part = out[count++];
+    part.primitive = primitive;
+    part.eye = eye;
+    Compose(worldPosition, rotation, scaled(size), part.localToWorld);
+  };
+
+  // Body: a capsule 0.62 wide and 0.9 tall standing on the ground.
+  add("capsule", place({0, 0.5f, 0}), {0.62f, 0.45f, 0.62f}, false);
+  const Vec3 headCenter = head != nullptr ? head->position() : place({0, 1.18f, 0});
+  add("sphere", headCenter, {0.52f, 0.52f, 0.52f}, false);
+  const Vec3 left = leftHand != nullptr ? leftHand->position() : place({-0.38f, 0.55f, 0.12f});
+  const Vec3 right = rightHand != nullptr ? rightHand->position() : place({0.38f, 0.55f, 0.12f});
+  add("sphere", left, {0.2f, 0.2f, 0.2f}, false);
+  add("sphere", right, {0.2f, 0.2f, 0.2f}, false);
+  // Eyes on the front of the head, in the head's frame (rotation of the root).
+  const Vec3 forward = rotation * Vec3::Forward();
+  const Vec3 side = rotation * Vec3::Right();
+  const Vec3 up = rotation * Vec3::Up();
+  for (float sign : {-1.0f, 1.0f}) {
+    Vec3 eye = headCenter + Scale(forward * 0.22f + side * (0.1f * sign) + up * 0.04f, s);
+    add("sphere", eye, {0.09f, 0.12f, 0.09f}, true);
+  }
+  return count;
+}
+
+}  // namespace engine
