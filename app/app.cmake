@@ -1,0 +1,7 @@
+# The hosts: the command line and the event stream are a library of their own so that tests can
+# link them without a window or the game.
+add_library(looptrap_app STATIC command_line.cpp event_stream.cpp)
+target_link_libraries(looptrap_app PUBLIC looptrap_options engine_analytics engine_core
+                                          nlohmann_json::nlohmann_json)
+target_compile_definitions(looptrap_app PRIVATE
+                           LOOPTRAP_BUILT_IN_CONTENT="${PROJECT_SOURCE_DIR}/content")

@@ -1,0 +1,232 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+
+namespace app {
+namespace {
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+template <class Int>
+bool ParseInt(std::string_view text, Int& out) {
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+  }
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return !text.empty() && ec == std::errc{} && end == text.data() + text.size();
+}
+
+class Parser {
+ public:
+  Parser(std::span<const std::string_view> args, const Environment& env) : args_(args), env_(env) {}
+
+  ParsedCommandLine Run() {
+    Options options;
+    for (index_ = 0; index_ < args_.size(); ++index_) {
+      std::string_view arg = args_[index_];
+      inlineValue_.reset();
+      if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+        inlineValue_ = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+      }
+      name_ = arg;
+      if (arg == "--help" || arg == "-h") {
+        options.help = true;
+        return {options, ""};
+      }
+      if (!Option(arg, options)) {
+        return {std::nullopt, error_};
+      }
+    }
+    if (!ApplyDefaults(options) || !CheckCombination(options)) {
+      return {std::nullopt, error_};
+    }
+    return {options, ""};
+  }
+
+ private:
+  bool Option(std::string_view arg, Options& o) {
+    if (arg == "--headless" || arg == "--touch" || arg == "--mouse") {
+      if (inlineValue_) {
+        return Fail(std::string(arg) + " takes no value");
+      }
+      if (arg == "--headless") {
+        o.headless = true;
+      } else {
+        PointerMode mode = arg == "--touch" ? PointerMode::Touch : PointerMode::Mouse;
+        if (o.pointerMode != PointerMode::Default && o.pointerMode != mode) {
+          return Fail("--touch and --mouse exclude each other");
+        }
+        o.pointerMode = mode;
+      }
+      return true;
+    }
+    if (arg == "--content") {
+      return Text("a folder", o.contentDir);
+    }
+    if (arg == "--data-dir") {
+      return Text("a folder", o.dataDir);
+    }
+    if (arg == "--input") {
+      return Text("a file", o.inputFile);
+    }
+    if (arg == "--events") {
+      return Text("a file or -", o.eventsFile);
+    }
+    if (arg == "--screenshot") {
+      return Text("a file", o.screenshotFile);
+    }
+    if (arg == "--frames") {
+      std::string_view value;
+      int64_t n = 0;
+      if (!Value(value)) {
+        return false;
+      }
+      if (!ParseInt(value, n) || n < 0) {
+        return Fail("--frames: expected a whole number of frames, 0 or more, got " + Quoted(value));
+      }
+      o.frames = n;
+      return true;
+    }
+    if (arg == "--seed") {
+      std::string_view value;
+      int32_t n = 0;
+      if (!Value(value)) {
+        return false;
+      }
+      if (!ParseInt(value, n)) {
+        return Fail("--seed: expected a whole number from " +
+                    std::to_string(std::numeric_limits<int32_t>::min()) + " to " +
+                    std::to_string(std::numeric_limits<int32_t>::max()) + ", got " + Quoted(value));
+      }
+      o.seed = n;
+      return true;
+    }
+    if (arg.starts_with("-")) {
+      return Fail("unknown option " + std::string(arg) + " (see --help)");
+    }
+    return Fail("unexpected argument " + Quoted(arg) + " (options start with --; see --help)");
+  }
+
+  // The option's value: after '=' or the next argument.
+  bool Value(std::string_view& out) {
+    if (inlineValue_) {
+      out = *inlineValue_;
+    } else if (index_ + 1 < args_.size()) {
+      out = args_[++index_];
+    } else {
+      return Fail(name_ + " needs a value");
+    }
+    return true;
+  }
+
+  bool Text(const char* what, std::string& out) {
+    std::string_view value;
+    if (!Value(value)) {
+      return false;
+    }
+    if (value.empty()) {
+      return Fail(name_ + ": expected " + what + ", got an empty value");
+    }
+    out = value;
+    return true;
+  }
+
+  bool ApplyDefaults(Options& o) {
+    if (o.contentDir.empty()) {
+      o.contentDir = !env_.contentOverride.empty() ? env_.contentOverride : env_.builtInContent;
+    }
+    if (o.dataDir.empty()) {
+      // Relative XDG paths are to be ignored, as the base-directory convention says.
+      if (!env_.xdgDataHome.empty() && env_.xdgDataHome.front() == '/') {
+        o.dataDir = env_.xdgDataHome + "/looptrap";
+      } else if (!env_.home.empty()) {
+        o.dataDir = env_.home + "/.local/share/looptrap";
+      } else {
+        name_ = "--data-dir";
+        return Fail("--data-dir: not given, and neither XDG_DATA_HOME nor HOME is set");
+      }
+    }
+    return true;
+  }
+
+  bool CheckCombination(const Options& o) {
+    if (o.headless && !o.frames && o.inputFile.empty()) {
+      return Fail("--headless needs --frames N, or --input FILE to end the run with the script");
+    }
+    if (!o.screenshotFile.empty()) {
+      if (o.headless) {
+        return Fail("--screenshot needs a window; it cannot be used with --headless");
+      }
+      if (!o.frames || *o.frames < 1) {
+        return Fail("--screenshot needs --frames N (1 or more): the frame to capture");
+      }
+    }
+    return true;
+  }
+
+  bool Fail(std::string message) {
+    error_ = std::move(message);
+    return false;
+  }
+
+  std::span<const std::string_view> args_;
+  const Environment& env_;
+  size_t index_ = 0;
+  std::optional<std::string_view> inlineValue_;
+  std::string name_;
+  std::string error_;
+};
+
+}  // namespace
+
+Environment Environment::FromProcess() {
+  Environment env;
+  env.home = Env("HOME");
+  env.xdgDataHome = Env("XDG_DATA_HOME");
+  env.contentOverride = Env("LOOPTRAP_CONTENT");
+#ifdef LOOPTRAP_BUILT_IN_CONTENT
+  env.builtInContent = LOOPTRAP_BUILT_IN_CONTENT;
+#else
+  env.builtInContent = "content";
+#endif
+  return env;
+}
+
+ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args, const Environment& env) {
+  return Parser(args, env).Run();
+}
+
+std::string UsageText() {
+  return R"(usage: looptrap [options]            play in a window; the mouse plays the finger
+       looptrap --headless [options]  no window, no GL; input from a script
+
+  --content DIR    content root (default: $LOOPTRAP_CONTENT, else the content of this build)
+  --data-dir DIR   where the preferences (the save) live
+                   (default: $XDG_DATA_HOME/looptrap, else ~/.local/share/looptrap)
+  --input FILE     scripted pointer input, one event a line: FRAME down|move|up X Y
+                   (screen pixels, origin bottom-left; headless screen 750 x 1335);
+                   in a window the script replaces the mouse and frames last 1/60 s
+  --frames N       stop after N frames; a headless run needs it unless --input is given,
+                   in which case the run ends on the script's last frame
+  --seed N         seed of the random generator (default: 1 headless, the clock in a window)
+  --events FILE    JSON Lines stream of what happened ("-" = standard output)
+  --screenshot F   window mode: write frame N of --frames N as a PNG, then exit
+  --touch          read touches (force the touch source)
+  --mouse          let the mouse play the finger (force the mouse source)
+  --help           show this text
+
+Exit status: 0 for a normal run, 2 for bad arguments, a bad input script or bad content.
+)";
+}
+
+}  // namespace app

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+// Exit status for bad arguments, a bad input script or bad content.
+constexpr int kExitBadInput = 2;
+
+// Who plays the finger: by default the window's mouse does and a headless run reads touches
+// from the input script; --touch and --mouse force one of the two touch-source modes.
+enum class PointerMode { Default, Touch, Mouse };
+
+struct Options {
+  bool headless = false;
+  std::string contentDir;
+  std::string dataDir;
+  std::string inputFile;          // empty: no script
+  std::optional<int64_t> frames;  // stop after this many frames
+  std::optional<int32_t> seed;    // absent: see SeedFor in the hosts
+  std::string eventsFile;         // empty: no event stream; "-": standard output
+  std::string screenshotFile;     // window mode: PNG of frame `frames`
+  PointerMode pointerMode = PointerMode::Default;
+  bool help = false;
+};
+
+// What the defaults come from; FromProcess reads the real environment.
+struct Environment {
+  std::string home;             // $HOME
+  std::string xdgDataHome;      // $XDG_DATA_HOME
+  std::string contentOverride;  // $LOOPTRAP_CONTENT
+  std::string builtInContent;   // the content folder this build was made with
+
+  static Environment FromProcess();
+};
+
+struct ParsedCommandLine {
+  std::optional<Options> options;  // absent when the arguments are bad
+  std::string error;               // one line naming the option and what was wrong
+};
+
+// Parses the arguments after the program name. Options take their value as the next argument
+// or after '=' (--frames=600). The rules between options:
+//   --headless needs --frames N or --input FILE; with only a script, the run ends on the
+//   script's last frame.
+//   --screenshot needs --frames N >= 1 and a window (not --headless).
+//   --touch and --mouse exclude each other.
+// --help wins over everything else.
+ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args, const Environment& env);
+
+// The --help text.
+std::string UsageText();
+
+}  // namespace app

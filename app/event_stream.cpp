@@ -1,0 +1,132 @@
+#include "app/event_stream.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/time.h"
+
+namespace app {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json Line(const char* type) {
+  Json line;
+  line["frame"] = engine::Time::Current().frameCount;
+  line["type"] = type;
+  return line;
+}
+
+// A float written in its shortest form (0.1, not 0.10000000149011612); integral values keep a
+// ".0" so that a score reads as a number with a fraction.
+double ShortestDouble(float value) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  double out = value;
+  if (ec == std::errc{}) {
+    std::from_chars(buffer, end, out);
+  }
+  return out;
+}
+
+// Closes the file unless it is standard output.
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f != nullptr && f != stdout) {
+      std::fclose(f);
+    }
+  }
+};
+
+void Emit(const EventStream::LineWriter& writer, const Json& line) {
+  // Log text may hold any bytes; invalid UTF-8 is replaced rather than thrown on.
+  writer(line.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+}  // namespace
+
+EventStream::EventStream(LineWriter writer) : writer_(std::move(writer)) {
+  logSink_ = engine::Log::AddSink(
+      [this](engine::LogLevel level, std::string_view text) { Log(level, text); });
+  previousSink_ = engine::Analytics::SetSink(this);
+}
+
+EventStream::~EventStream() {
+  engine::Log::RemoveSink(logSink_);
+  engine::Analytics::SetSink(previousSink_);
+}
+
+std::unique_ptr<EventStream> EventStream::Open(const std::string& path, std::string& error) {
+  std::shared_ptr<std::FILE> file;
+  if (path == "-") {
+    file.reset(stdout, FileCloser{});
+  } else {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) {
+      error = "--events " + path + ": cannot open for writing: " + std::strerror(errno);
+      return nullptr;
+    }
+    file.reset(f, FileCloser{});
+  }
+  return std::make_unique<EventStream>([file](const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), file.get());
+    std::fputc('\n', file.get());
+    std::fflush(file.get());
+  });
+}
+
+void EventStream::Log(engine::LogLevel level, std::string_view text) {
+  Json line = Line("log");
+  line["level"] = level == engine::LogLevel::Error ? "error" : "info";
+  line["text"] = text;
+  Emit(writer_, line);
+}
+
+void EventStream::Scene(std::string_view name) {
+  Json line = Line("scene");
+  line["name"] = name;
+  Emit(writer_, line);
+}
+
+void EventStream::Prefs(std::string_view key, const std::string* value) {
+  Json line = Line("prefs");
+  line["key"] = key;
+  line["value"] = value != nullptr ? Json(*value) : Json(nullptr);
+  Emit(writer_, line);
+}
+
+void EventStream::Level(int level, int templateLevel) {
+  Json line = Line("level");
+  line["level"] = level;
+  line["template"] = templateLevel;
+  Emit(writer_, line);
+}
+
+void EventStream::OnLevelStart(const std::string& level) {
+  Json line = Line("analytics");
+  line["event"] = "level_start";
+  line["level"] = level;
+  Emit(writer_, line);
+}
+
+void EventStream::OnLevelFinish(bool completed, float score, const std::string& level,
+                                const engine::Analytics::EventProperties& properties) {
+  Json line = Line("analytics");
+  line["event"] = "level_finish";
+  line["completed"] = completed;
+  line["score"] = ShortestDouble(score);
+  line["level"] = level;
+  if (!properties.empty()) {
+    line["properties"] = properties;
+  }
+  Emit(writer_, line);
+}
+
+void EventStream::OnLevelPlaced(int level, int templateLevel) {
+  Level(level, templateLevel);
+}
+
+}  // namespace app
