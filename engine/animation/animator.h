@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "engine/animation/animator_controller.h"
+#include "engine/animation/avatar_ik_goal.h"
+#include "engine/animation/pose.h"
+#include "engine/animation/rig.h"
+#include "engine/core/quat.h"
+#include "engine/core/vec.h"
+#include "engine/scene/component.h"
+#include "engine/scene/reflection.h"
+
+namespace engine {
+
+class AnimationSystem;
+
+// Plays a controller's states on its rig. Each frame the AnimationSystem advances the present
+// state, blends a running cross-fade, calls OnAnimatorIK(0) on the components of this object,
+// then pulls the limbs toward the IK goals set for the frame. Disabling the component freezes
+// the pose where it is (no time passes, no IK callback).
+class Animator : public Component {
+ public:
+  LT_REFLECT_DECLARE()
+  AnimatorController* controller = nullptr;
+
+  Animator() = default;
+  ~Animator() override;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Blends from the present pose to `state` (played from its start) over `seconds`; 0 or less
+  // switches at once. Fading to the state already playing or being faded to changes nothing.
+  // An unknown state is a content error: one error line, and the present state goes on.
+  void CrossFade(std::string_view state, float seconds);
+  // The state playing, or being faded to; empty when nothing plays.
+  std::string_view currentState() const;
+  bool isInTransition() const { return fading_; }
+  // Seconds into the present state's clip.
+  float stateTime() const { return time_; }
+
+  // IK goals for the frame: positions and rotations in world space, weights 0..1. They are
+  // used by this frame's IK pass and then cleared, so they are set every frame, normally from
+  // OnAnimatorIK. Without a rotation goal the end keeps its animated rotation.
+  void SetIKPositionWeight(AvatarIKGoal goal, float weight);
+  void SetIKRotationWeight(AvatarIKGoal goal, float weight);
+  void SetIKPosition(AvatarIKGoal goal, Vec3 worldPosition);
+  void SetIKRotation(AvatarIKGoal goal, Quat worldRotation);
+
+  // The evaluated pose, final once the animation phase of the frame is over. Empty until a
+  // usable controller is bound (at Awake, or on first use after `controller` is set).
+  const Pose& pose() const { return pose_; }
+  // The rig of the bound controller, or null.
+  const RigBinding* rig() const;
+  Vec3 BoneWorldPosition(int bone) const;
+  Quat BoneWorldRotation(int bone) const;
+
+ private:
+  friend class AnimationSystem;
+  struct IKGoalState {
+    Vec3 position;
+    Quat rotation;
+    float positionWeight = 0;
+    float rotationWeight = 0;
+    bool hasRotation = false;
+  };
+
+  // Builds the pose buffers for `controller` when it changed; false when nothing can play.
+  bool EnsureBound();
+  void SampleState(int state, float time, Pose& out) const;
+  // Frame steps, in this order; the IK callbacks run between them.
+  bool AdvanceAndSample(float deltaTime);
+  void ApplyIK();
+
+  AnimationSystem* system_ = nullptr;
+  AnimatorController* boundController_ = nullptr;
+  const ControllerBinding* binding_ = nullptr;  // null when nothing can play
+  int state_ = -1;
+  float time_ = 0;
+  bool fading_ = false;
+  float fadeElapsed_ = 0;
+  float fadeDuration_ = 0;
+  Pose pose_;
+  Pose fadeFrom_;  // the pose when the running cross-fade began
+  Pose target_;    // scratch: the faded-to state's pose
+  std::array<IKGoalState, kAvatarIKGoalCount> goals_{};
+};
+
+}  // namespace engine

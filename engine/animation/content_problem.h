@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+namespace engine {
+
+class Asset;
+
+// Logs one error line about a field of an authored asset, naming its file, e.g.
+//   assets/animation/humanoid_rig.json: bones[3].parent: no bone "Spine" listed before it
+// Animation content is checked when it is first bound; a bad entry is left out or replaced by
+// a neutral value so that play goes on.
+void ReportContentProblem(const Asset& asset, std::string_view field, std::string_view problem);
+
+}  // namespace engine
