@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/input_source.h"
+#include "engine/input/touch_tracker.h"
+
+namespace engine {
+
+// A bad input script; what() names the file, the line and what was expected there.
+class InputScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Pointer input read from a script, one event a line:
+//   FRAME down|move|up X Y
+// FRAME is the frame the event happens on (1 is the first frame), strictly ascending from line
+// to line; X and Y are screen pixels with the origin bottom-left. Blank lines and `#` comments
+// (to the end of the line) are allowed. `down` needs the pointer up, `move` and `up` need it
+// down. The events drive the primary mouse button and the mouse position and, in touch mode
+// (Input::mouseMode() false), one touch with finger id 0.
+class ScriptedInputSource : public InputSource {
+ public:
+  enum class Action { Down, Move, Up };
+  struct Event {
+    int64_t frame;
+    Action action;
+    float x, y;
+  };
+
+  // Throws InputScriptError when the file cannot be read or a line is bad.
+  static ScriptedInputSource FromFile(const std::string& path);
+  // `fileName` is only used in error messages.
+  static ScriptedInputSource FromText(std::string_view text, std::string fileName);
+
+  const std::vector<Event>& events() const { return events_; }
+  // Frame of the last event; 0 for a script without events.
+  int64_t lastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
+
+  // Applies every event up to `frame` not applied yet, in script order.
+  void Sample(InputState& state, int64_t frame) override;
+
+ private:
+  explicit ScriptedInputSource(std::vector<Event> events) : events_(std::move(events)) {}
+  void Apply(const Event& event, InputState& state, bool touchMode);
+
+  std::vector<Event> events_;
+  size_t next_ = 0;
+  TouchTracker touches_;
+};
+
+}  // namespace engine
