@@ -175,7 +175,7 @@ void RenderWorld::Collect(const Scene& scene) {
           float fade = Clamp01(1 - height / 4);
           frame_.shadows.push_back({{p.x, groundHeight, p.z},
                                     renderer->shadowRadius * (1 + 0.15f * std::max(height, 0.0f)),
-                                    0.45f * fade});
+                                    0.4f * fade});
         }
       }
 

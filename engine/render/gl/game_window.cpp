@@ -1,0 +1,211 @@
+#include "engine/render/gl/game_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/render/screen.h"
+
+namespace engine {
+namespace {
+
+void SetContextAttributes(int msaaSamples) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, msaaSamples > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, msaaSamples > 0 ? msaaSamples : 0);
+}
+
+// Scales (width, height) down, keeping the aspect ratio, to fit the usable area of the display.
+void FitToDisplay(int& width, int& height) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+    return;
+  }
+  // Leave room for the window frame.
+  const float limitW = static_cast<float>(usable.w) * 0.95f;
+  const float limitH = static_cast<float>(usable.h) * 0.92f;
+  float scale =
+      std::min({1.0f, limitW / static_cast<float>(width), limitH / static_cast<float>(height)});
+  width = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
+  height = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
+}
+
+}  // namespace
+
+GameWindow::GameWindow() = default;
+
+GameWindow::~GameWindow() {
+  Close();
+}
+
+std::string GameWindow::Open(const std::string& title, int width, int height) {
+  return Open(title, width, height, Options{});
+}
+
+std::string GameWindow::Open(const std::string& title, int width, int height,
+                             const Options& options) {
+  if (window_ != nullptr) {
+    return "the window is already open";
+  }
+  if (width <= 0 || height <= 0) {
+    return "window size " + std::to_string(width) + " x " + std::to_string(height) +
+           " is not positive";
+  }
+  // EGL serves GL ES contexts on X11 as well as on Wayland and phones.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      return std::string("no display: ") + SDL_GetError();
+    }
+    ownsVideo_ = true;
+  }
+  FitToDisplay(width, height);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+
+  // Multisampling first; without it when the driver has no such visual or context.
+  std::string error;
+  for (int samples : {options.msaaSamples, 0}) {
+    if (samples < 0 || (samples == 0 && options.msaaSamples == 0 && !error.empty())) {
+      continue;
+    }
+    SetContextAttributes(samples);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
+    if (window_ == nullptr) {
+      error = std::string("cannot create the window: ") + SDL_GetError();
+      continue;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ == nullptr) {
+      error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      continue;
+    }
+    break;
+  }
+  if (window_ == nullptr) {
+    if (ownsVideo_) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      ownsVideo_ = false;
+    }
+    return error;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  vsync_ = options.vsync;
+  if (vsync_) {
+    // Adaptive vsync where offered, else plain.
+    if (SDL_GL_SetSwapInterval(-1) != 0) {
+      SDL_GL_SetSwapInterval(1);
+    }
+  } else {
+    SDL_GL_SetSwapInterval(0);
+  }
+  focused_ = !options.hidden;
+  quitRequested_ = false;
+  UpdateDrawableSize();
+  return {};
+}
+
+void GameWindow::Close() {
+  if (context_ != nullptr) {
+    SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+  }
+  if (window_ != nullptr) {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  if (ownsVideo_) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ownsVideo_ = false;
+  }
+}
+
+std::string GameWindow::RecreateContext() {
+  if (window_ == nullptr) {
+    return "the window is not open";
+  }
+  SDL_GL_MakeCurrent(window_, nullptr);
+  SDL_GL_DeleteContext(context_);
+  context_ = SDL_GL_CreateContext(window_);
+  if (context_ == nullptr) {
+    return std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  SDL_GL_SetSwapInterval(vsync_ ? 1 : 0);
+  return {};
+}
+
+void GameWindow::UpdateDrawableSize() {
+  SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+  Screen::SetSize(drawableWidth_, drawableHeight_);
+}
+
+float GameWindow::pixelScale() const {
+  if (window_ == nullptr) {
+    return 1;
+  }
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return w > 0 ? static_cast<float>(drawableWidth_) / static_cast<float>(w) : 1.0f;
+}
+
+void GameWindow::PollEvents(const std::function<void(const SDL_Event&)>& onEvent) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    if (event.type == SDL_QUIT) {
+      quitRequested_ = true;
+    } else if (event.type == SDL_WINDOWEVENT && window_ != nullptr &&
+               event.window.windowID == SDL_GetWindowID(window_)) {
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          UpdateDrawableSize();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (!focused_) {
+            focused_ = true;
+            if (onFocusChanged) {
+              onFocusChanged(true);
+            }
+          }
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (focused_) {
+            focused_ = false;
+            if (onFocusChanged) {
+              onFocusChanged(false);
+            }
+          }
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          quitRequested_ = true;
+          break;
+        default:
+          break;
+      }
+    }
+    if (onEvent) {
+      onEvent(event);
+    }
+  }
+}
+
+void GameWindow::Swap() {
+  if (window_ != nullptr) {
+    SDL_GL_SwapWindow(window_);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/gl/resource_cache.h"
+#include "engine/render/render_backend.h"
+
+namespace engine::gl {
+
+// Draws frames with OpenGL ES 3.0 in the context current on this thread (the GameWindow's).
+// The default framebuffer needs a depth and an 8-bit stencil buffer: holes are cut through the
+// stencil (see RenderWorld for the passes).
+class GlBackend : public RenderBackend {
+ public:
+  GlBackend();
+  ~GlBackend() override;
+
+  // Builds the GPU resources; false (with a log line) when the context cannot run the shaders.
+  bool Initialize();
+
+  void BeginFrame(const FrameView& view) override;
+  void DrawScene(const RenderFrame& frame) override;
+  void EndFrame() override;
+  void OnContextLost() override;
+  void OnContextRestored() override;
+  // Reads the back buffer: call after EndFrame and before the window swaps.
+  bool SaveScreenshotPng(const std::string& path) override;
+
+  TextureHandle CreateTexture(int width, int height, const uint8_t* rgbaPixels) override;
+  void UpdateTexture(TextureHandle texture, int x, int y, int width, int height,
+                     const uint8_t* rgbaPixels) override;
+  void DestroyTexture(TextureHandle texture) override;
+  void FillRect(const Rect2D& rect, Color color) override;
+  void DrawImage(const Image2D& image) override;
+
+  ResourceCache& cache() { return cache_; }
+  int drawCallsLastFrame() const { return drawCalls_; }
+
+ private:
+  void DrawMesh(const DrawCommand& command, int mode);
+  void DrawHoleWalls(const HoleCommand& hole);
+  void CutHoles(const RenderFrame& frame);
+  void DrawShadows(const RenderFrame& frame);
+  void DrawTransparent(const RenderFrame& frame);
+  void SetFrameUniforms();
+  void PushQuad2d(const float* corners, const float* uvs, Color color);
+  void PushTriangle2d(const float* xy, const float* uv, Color color);
+  void Flush2d();
+
+  ResourceCache cache_;
+  FrameView view_;
+  float viewProjection_[16];
+  int64_t frame_ = 0;
+  int drawCalls_ = 0;
+  bool ready_ = false;
+  std::vector<float> batch_;  // 2D vertices: x, y, u, v, r, g, b, a
+  GLuint batchTexture_ = 0;
+  std::vector<std::pair<float, int>> sortScratch_;
+};
+
+// Reads the current GL context's back buffer (width x height pixels) into a PNG file. False
+// with a log line on failure.
+bool SaveBackBufferPng(const std::string& path, int width, int height);
+
+}  // namespace engine::gl

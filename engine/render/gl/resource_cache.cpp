@@ -1,0 +1,299 @@
+#include "engine/render/gl/resource_cache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/render/gl/shaders.h"
+
+namespace engine::gl {
+namespace {
+
+// Meshes not drawn for this many frames lose their buffers (about two seconds at 60 fps).
+constexpr int64_t kEvictAfterFrames = 120;
+// Interleaved vertex: position 3, normal 3, colour 4, uv 2.
+constexpr int kFloatsPerVertex = 12;
+
+GLuint Compile(GLenum type, const char* source, const char* name) {
+  GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
+    Log::Error(std::string("GL shader \"") + name + "\" does not compile: " + log);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint Link(const char* vertex, const char* fragment, const char* name) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
+  if (vs == 0 || fs == 0) {
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
+    Log::Error(std::string("GL program \"") + name + "\" does not link: " + log);
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+}  // namespace
+
+ResourceCache::~ResourceCache() = default;
+
+bool ResourceCache::Build() {
+  GLuint mesh = Link(kMeshVertexShader, kMeshFragmentShader, "mesh");
+  GLuint sprite = Link(kSpriteVertexShader, kSpriteFragmentShader, "sprite");
+  if (mesh == 0 || sprite == 0) {
+    glDeleteProgram(mesh);
+    glDeleteProgram(sprite);
+    return false;
+  }
+  MeshProgram& m = meshProgram_;
+  m.id = mesh;
+  m.model = glGetUniformLocation(mesh, "uModel");
+  m.viewProjection = glGetUniformLocation(mesh, "uViewProjection");
+  m.normalMatrix = glGetUniformLocation(mesh, "uNormalMatrix");
+  m.mode = glGetUniformLocation(mesh, "uMode");
+  m.color = glGetUniformLocation(mesh, "uColor");
+  m.emission = glGetUniformLocation(mesh, "uEmission");
+  m.fill = glGetUniformLocation(mesh, "uFill");
+  m.lightDirection = glGetUniformLocation(mesh, "uLightDirection");
+  m.lightColor = glGetUniformLocation(mesh, "uLightColor");
+  m.skyColor = glGetUniformLocation(mesh, "uSkyColor");
+  m.groundColor = glGetUniformLocation(mesh, "uGroundColor");
+  m.groundY = glGetUniformLocation(mesh, "uGroundY");
+  m.localMin = glGetUniformLocation(mesh, "uLocalMin");
+  m.localMax = glGetUniformLocation(mesh, "uLocalMax");
+  spriteProgram_.id = sprite;
+  spriteProgram_.screenSize = glGetUniformLocation(sprite, "uScreenSize");
+  spriteProgram_.texture = glGetUniformLocation(sprite, "uTexture");
+
+  glGenVertexArrays(1, &spriteVao_);
+  glGenBuffers(1, &spriteVbo_);
+  glBindVertexArray(spriteVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+  const GLsizei stride = 8 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(4 * sizeof(float)));
+  glBindVertexArray(0);
+
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &whiteTexture_);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  for (auto& [handle, entry] : textures_) {
+    entry.id = 0;
+    UploadTexture(entry);
+  }
+  return true;
+}
+
+void ResourceCache::DropAll() {
+  meshProgram_ = MeshProgram{};
+  spriteProgram_ = SpriteProgram{};
+  spriteVao_ = spriteVbo_ = whiteTexture_ = 0;
+  meshes_.clear();
+  derived_.clear();
+  for (auto& [handle, entry] : textures_) {
+    entry.id = 0;
+  }
+}
+
+void ResourceCache::DeleteAll() {
+  glDeleteProgram(meshProgram_.id);
+  glDeleteProgram(spriteProgram_.id);
+  glDeleteVertexArrays(1, &spriteVao_);
+  glDeleteBuffers(1, &spriteVbo_);
+  glDeleteTextures(1, &whiteTexture_);
+  for (auto& [id, entry] : meshes_) {
+    DeleteBuffers(entry);
+  }
+  for (auto& [id, entry] : derived_) {
+    DeleteBuffers(entry);
+  }
+  for (auto& [handle, entry] : textures_) {
+    glDeleteTextures(1, &entry.id);
+  }
+  DropAll();
+}
+
+void ResourceCache::DeleteBuffers(MeshBuffers& entry) {
+  glDeleteVertexArrays(1, &entry.vao);
+  glDeleteBuffers(1, &entry.vbo);
+  glDeleteBuffers(1, &entry.ibo);
+  entry = MeshBuffers{};
+}
+
+void ResourceCache::EvictUnused() {
+  for (auto* map : {&meshes_, &derived_}) {
+    for (auto it = map->begin(); it != map->end();) {
+      if (frame_ - it->second.lastUsedFrame > kEvictAfterFrames) {
+        DeleteBuffers(it->second);
+        it = map->erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+const ResourceCache::MeshBuffers* ResourceCache::Upload(const Mesh& mesh) {
+  MeshBuffers& entry = meshes_[mesh.id()];
+  if (entry.vao == 0 || entry.version != mesh.version()) {
+    if (!UploadInto(mesh, entry)) {
+      return nullptr;
+    }
+    entry.version = mesh.version();
+  }
+  entry.lastUsedFrame = frame_;
+  return &entry;
+}
+
+bool ResourceCache::UploadInto(const Mesh& mesh, MeshBuffers& entry) {
+  if (!mesh.IsValid()) {
+    return false;
+  }
+  const auto& vertices = mesh.vertices();
+  const auto& normals = mesh.normals();
+  const auto& colors = mesh.colors();
+  const auto& uvs = mesh.uvs();
+  staging_.resize(vertices.size() * kFloatsPerVertex);
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    float* v = &staging_[i * kFloatsPerVertex];
+    Vec3 n = normals.empty() ? Vec3::Up() : normals[i];
+    Color c = colors.empty() ? Color{} : colors[i];
+    Vec2 uv = uvs.empty() ? Vec2{} : uvs[i];
+    const float values[kFloatsPerVertex] = {
+        vertices[i].x, vertices[i].y, vertices[i].z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y};
+    std::memcpy(v, values, sizeof values);
+  }
+  indexStaging_.assign(mesh.triangles().begin(), mesh.triangles().end());
+
+  if (entry.vao == 0) {
+    glGenVertexArrays(1, &entry.vao);
+    glGenBuffers(1, &entry.vbo);
+    glGenBuffers(1, &entry.ibo);
+    glBindVertexArray(entry.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, entry.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, entry.ibo);
+    const GLsizei stride = kFloatsPerVertex * sizeof(float);
+    const int sizes[4] = {3, 3, 4, 2};
+    size_t offset = 0;
+    for (GLuint attribute = 0; attribute < 4; ++attribute) {
+      glEnableVertexAttribArray(attribute);
+      glVertexAttribPointer(attribute, sizes[attribute], GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offset * sizeof(float)));
+      offset += static_cast<size_t>(sizes[attribute]);
+    }
+  } else {
+    glBindVertexArray(entry.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, entry.vbo);
+  }
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)),
+               staging_.data(), GL_DYNAMIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(indexStaging_.size() * sizeof(uint32_t)),
+               indexStaging_.data(), GL_DYNAMIC_DRAW);
+  glBindVertexArray(0);
+  entry.indexCount = static_cast<GLsizei>(indexStaging_.size());
+  entry.vertexCount = static_cast<GLsizei>(vertices.size());
+  return true;
+}
+
+void ResourceCache::UploadTexture(TextureEntry& entry) {
+  if (entry.id == 0) {
+    glGenTextures(1, &entry.id);
+  }
+  glBindTexture(GL_TEXTURE_2D, entry.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, entry.width, entry.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               entry.pixels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+TextureHandle ResourceCache::CreateTexture(int width, int height, const uint8_t* rgbaPixels) {
+  if (width <= 0 || height <= 0 || rgbaPixels == nullptr) {
+    return kNoTexture;
+  }
+  TextureHandle handle = nextTexture_++;
+  TextureEntry& entry = textures_[handle];
+  entry.width = width;
+  entry.height = height;
+  entry.pixels.assign(rgbaPixels, rgbaPixels + static_cast<size_t>(width) * height * 4);
+  if (built()) {
+    UploadTexture(entry);
+  }
+  return handle;
+}
+
+void ResourceCache::UpdateTexture(TextureHandle texture, int x, int y, int width, int height,
+                                  const uint8_t* rgbaPixels) {
+  auto it = textures_.find(texture);
+  if (it == textures_.end() || rgbaPixels == nullptr || width <= 0 || height <= 0 || x < 0 ||
+      y < 0 || x + width > it->second.width || y + height > it->second.height) {
+    return;
+  }
+  TextureEntry& entry = it->second;
+  for (int row = 0; row < height; ++row) {
+    std::memcpy(&entry.pixels[(static_cast<size_t>(y + row) * entry.width + x) * 4],
+                rgbaPixels + static_cast<size_t>(row) * width * 4, static_cast<size_t>(width) * 4);
+  }
+  if (entry.id != 0) {
+    glBindTexture(GL_TEXTURE_2D, entry.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgbaPixels);
+  }
+}
+
+void ResourceCache::DestroyTexture(TextureHandle texture) {
+  auto it = textures_.find(texture);
+  if (it == textures_.end()) {
+    return;
+  }
+  if (it->second.id != 0) {
+    glDeleteTextures(1, &it->second.id);
+  }
+  textures_.erase(it);
+}
+
+GLuint ResourceCache::Texture(TextureHandle texture) const {
+  auto it = textures_.find(texture);
+  if (it == textures_.end() || it->second.id == 0) {
+    return whiteTexture_;
+  }
+  return it->second.id;
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/render/draw2d.h"
+#include "engine/render/gl/gl.h"
+#include "engine/render/mesh.h"
+
+namespace engine::gl {
+
+// Every GPU object of the GL back end is made here and nowhere else, so that all of them can be
+// forgotten when the context is lost and made again in a new one. Textures keep a copy of their
+// pixels for that; meshes are uploaded again the next time they are drawn.
+class ResourceCache {
+ public:
+  struct MeshProgram {
+    GLuint id = 0;
+    GLint model, viewProjection, normalMatrix, mode, color, emission, fill, lightDirection,
+        lightColor, skyColor, groundColor, groundY, localMin, localMax;
+  };
+  struct SpriteProgram {
+    GLuint id = 0;
+    GLint screenSize, texture;
+  };
+  struct MeshBuffers {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    GLsizei vertexCount = 0;
+    uint32_t version = 0;
+    int64_t lastUsedFrame = 0;
+  };
+
+  ResourceCache() = default;
+  ~ResourceCache();
+  ResourceCache(const ResourceCache&) = delete;
+  ResourceCache& operator=(const ResourceCache&) = delete;
+
+  // Compiles the programs and uploads the textures in the current context. False (with a log
+  // line) when a program does not build.
+  bool Build();
+  // The context is gone: forget every GL name without deleting (there is nothing to delete).
+  void DropAll();
+  // Deletes every GL object in the still current context (shutdown).
+  void DeleteAll();
+
+  void BeginFrame(int64_t frame) { frame_ = frame; }
+  // Frees the buffers of meshes not drawn for a while (a mesh gone with its scene).
+  void EvictUnused();
+
+  const MeshProgram& meshProgram() const { return meshProgram_; }
+  const SpriteProgram& spriteProgram() const { return spriteProgram_; }
+
+  // The mesh's buffers, uploaded when first seen or changed; nullptr for a mesh that is not
+  // valid (see Mesh::IsValid).
+  const MeshBuffers* Upload(const Mesh& mesh);
+  // Buffers of a mesh derived from `source` (keyed by its id and version), rebuilt by `build`
+  // into a scratch mesh only when the source changed.
+  template <class Build>
+  const MeshBuffers* Derived(const Mesh& source, Build&& build) {
+    MeshBuffers& entry = derived_[source.id()];
+    if (entry.vao == 0 || entry.version != source.version()) {
+      build(scratch_);
+      if (!UploadInto(scratch_, entry)) {
+        return nullptr;
+      }
+      entry.version = source.version();
+    }
+    entry.lastUsedFrame = frame_;
+    return &entry;
+  }
+
+  // The buffer the 2D batch streams its vertices through.
+  GLuint spriteVao() const { return spriteVao_; }
+  GLuint spriteVbo() const { return spriteVbo_; }
+
+  TextureHandle CreateTexture(int width, int height, const uint8_t* rgbaPixels);
+  void UpdateTexture(TextureHandle texture, int x, int y, int width, int height,
+                     const uint8_t* rgbaPixels);
+  void DestroyTexture(TextureHandle texture);
+  // The GL texture of a handle; the 1 x 1 white texture for kNoTexture or an unknown handle.
+  GLuint Texture(TextureHandle texture) const;
+
+  int meshCount() const { return static_cast<int>(meshes_.size() + derived_.size()); }
+  int textureCount() const { return static_cast<int>(textures_.size()); }
+  bool built() const { return meshProgram_.id != 0; }
+
+ private:
+  struct TextureEntry {
+    GLuint id = 0;
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // kept to rebuild after a lost context
+  };
+  bool UploadInto(const Mesh& mesh, MeshBuffers& entry);
+  void UploadTexture(TextureEntry& entry);
+  static void DeleteBuffers(MeshBuffers& entry);
+
+  MeshProgram meshProgram_;
+  SpriteProgram spriteProgram_;
+  GLuint spriteVao_ = 0, spriteVbo_ = 0;
+  GLuint whiteTexture_ = 0;
+  std::unordered_map<uint64_t, MeshBuffers> meshes_;
+  std::unordered_map<uint64_t, MeshBuffers> derived_;
+  std::unordered_map<TextureHandle, TextureEntry> textures_;
+  TextureHandle nextTexture_ = 1;
+  int64_t frame_ = 0;
+  Mesh scratch_;
+  std::vector<float> staging_;  // interleaved vertices being uploaded
+  std::vector<uint32_t> indexStaging_;
+};
+
+}  // namespace engine::gl
