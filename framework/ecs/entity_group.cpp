@@ -1,0 +1,57 @@
+#include "framework/ecs/entity_group.h"
+
+#include <cassert>
+
+#include "framework/ecs/entity.h"
+#include "framework/systems/singleton.h"
+
+namespace RuvoUtility {
+
+EntityGroup::EntityGroup(int64_t bit) : groupBit(bit), events_(Singleton::CurrentGameEvent()) {
+  events_->onAddEntity.AddListener(this, &EntityGroup::AddEntity);
+  events_->onRemoveEntity.AddListener(this, &EntityGroup::RemoveEntity);
+}
+
+EntityGroup::~EntityGroup() {
+  if (events_ != nullptr && events_ == Singleton::CurrentGameEvent()) {
+    OnDestroy();
+  }
+}
+
+void EntityGroup::OnDestroy() {
+  events_->onAddEntity.RemoveListener(this, &EntityGroup::AddEntity);
+  events_->onRemoveEntity.RemoveListener(this, &EntityGroup::RemoveEntity);
+}
+
+void EntityGroup::AddEntity(Entity* entity) {
+  assert(entity != nullptr && "an announced entity is never null");
+  if (!entity->HasComponents(groupBit)) {
+    return;
+  }
+  ++grouCount_;
+  if (bannedIndexies.empty()) {
+    groupEntities_.push_back(entity);
+    return;
+  }
+  groupEntities_[static_cast<size_t>(bannedIndexies.back())] = entity;
+  bannedIndexies.pop_back();
+}
+
+void EntityGroup::RemoveEntity(Entity* entity) {
+  assert(entity != nullptr && "an announced entity is never null");
+  if (!entity->HasComponents(groupBit)) {
+    return;
+  }
+  // A removal is accepted only for an entity that holds a slot, so that the count always equals
+  // the number of filled slots and every emptied index is named once.
+  for (size_t i = 0; i < groupEntities_.size(); ++i) {
+    if (groupEntities_[i] == entity) {
+      --grouCount_;
+      groupEntities_[i] = nullptr;
+      bannedIndexies.push_back(static_cast<int32_t>(i));
+      return;
+    }
+  }
+}
+
+}  // namespace RuvoUtility

@@ -1,0 +1,5 @@
+#include "framework/ecs/life_time_component.h"
+
+LT_REFLECT(RuvoUtility::LifeTimeComponent, "LifeTimeComponent",
+           t.Field("startPlayTime", &RuvoUtility::LifeTimeComponent::startPlayTime)
+               .Field("playTime", &RuvoUtility::LifeTimeComponent::playTime);)
