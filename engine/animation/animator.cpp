@@ -11,7 +11,9 @@
 
 namespace engine {
 
-LT_REFLECT(Animator, "Animator", t.Field("controller", &Animator::controller);)
+LT_REFLECT(Animator, "Animator",
+           t.Field("controller", &Animator::controller)
+               .Field("driveBoneObjects", &Animator::driveBoneObjects);)
 
 namespace {
 
@@ -165,6 +167,24 @@ void Animator::ApplyIK() {
     }
   }
   goals_.fill(IKGoalState{});
+  if (driveBoneObjects && binding_ != nullptr && transform() != nullptr) {
+    PlaceBoneObjects(*transform());
+  }
+}
+
+// Looked up by name every frame rather than cached, so that bone objects added or destroyed
+// during play are never left dangling. Parents are placed before their children.
+void Animator::PlaceBoneObjects(Transform& parent) {
+  const RigBinding& rig = *binding_->rig;
+  for (int i = 0; i < parent.childCount(); ++i) {
+    Transform& child = *parent.GetChild(i);
+    int bone = rig.FindBone(child.gameObject()->name);
+    if (bone >= 0) {
+      child.SetPosition(BoneWorldPosition(bone));
+      child.SetRotation(BoneWorldRotation(bone));
+    }
+    PlaceBoneObjects(child);
+  }
 }
 
 void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {

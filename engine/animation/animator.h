@@ -24,6 +24,9 @@ class Animator : public Component {
  public:
   LT_REFLECT_DECLARE()
   AnimatorController* controller = nullptr;
+  // When set, objects below this one named like a rig bone are placed on that bone every frame
+  // once the pose is final (renderers and held objects can follow them). Their scale is kept.
+  bool driveBoneObjects = false;
 
   Animator() = default;
   ~Animator() override;
@@ -73,6 +76,7 @@ class Animator : public Component {
   // Frame steps, in this order; the IK callbacks run between them.
   bool AdvanceAndSample(float deltaTime);
   void ApplyIK();
+  void PlaceBoneObjects(Transform& parent);
 
   AnimationSystem* system_ = nullptr;
   AnimatorController* boundController_ = nullptr;

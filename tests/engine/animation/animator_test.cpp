@@ -269,3 +269,48 @@ TEST(Animator, RotationGoalTurnsTheHandAndRotationWeightAloneKeepsItsAnimatedRot
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST(Animator, BoneObjectsFollowTheFinalPoseWhenDriven) {
+  for (bool drive : {true, false}) {
+    SCOPED_TRACE(drive ? "driven" : "not driven");
+    ControllerFixture f = RisingController();
+    AnimatedScene scene;
+    Animator* animator = SpawnPlaced(scene, f.controller);
+    animator->driveBoneObjects = drive;
+    Scene& s = scene.runtime.activeScene();
+    Transform& self = animator->gameObject()->transform();
+    // A bone object straight under the character, and a nested pair with a prop below them.
+    GameObject* hand = s.CreateObject("LeftHand", &self);
+    GameObject* root = s.CreateObject("Root", &self);
+    GameObject* arm = s.CreateObject("RightUpperArm", &root->transform());
+    GameObject* prop = s.CreateObject("Prop", &arm->transform());
+    prop->transform().SetLocalPosition({0, -0.1f, 0});
+    auto* probe = animator->gameObject()->AddComponent<IKProbe>();
+    Vec3 goal;
+    probe->onIK = [&](Animator& a) {
+      goal = a.BoneWorldPosition(a.rig()->FindBone("LeftUpperArm")) + Vec3{0.2f, -0.3f, 0.3f};
+      a.SetIKPositionWeight(AvatarIKGoal::LeftHand, 1);
+      a.SetIKPosition(AvatarIKGoal::LeftHand, goal);
+    };
+    scene.Frames(2);
+    if (drive) {
+      // The hand object is where IK put the hand, not where the clip had it.
+      ExpectNear(hand->transform().position(), goal, 1e-3f);
+      int armBone = animator->rig()->FindBone("RightUpperArm");
+      ExpectNear(arm->transform().position(), animator->BoneWorldPosition(armBone), 1e-4f);
+      EXPECT_LT(QuatAngle(arm->transform().rotation(), animator->BoneWorldRotation(armBone)),
+                1e-4f);
+      ExpectNear(prop->transform().position(),
+                 animator->BoneWorldPosition(armBone) + self.rotation() * Vec3{0, -0.2f, 0}, 1e-4f);
+    } else {
+      ExpectNear(hand->transform().position(), self.position(), 1e-6f);
+      ExpectNear(arm->transform().position(), self.position(), 1e-6f);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine::test
