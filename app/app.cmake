@@ -5,3 +5,12 @@ target_link_libraries(looptrap_app PUBLIC looptrap_options engine_analytics engi
                                           nlohmann_json::nlohmann_json)
 target_compile_definitions(looptrap_app PRIVATE
                            LOOPTRAP_BUILT_IN_CONTENT="${PROJECT_SOURCE_DIR}/content")
+
+# The game. It needs the content loader, which is built from its own sources once they exist.
+get_target_property(content_type engine_content TYPE)
+if(content_type STREQUAL "STATIC_LIBRARY")
+  add_executable(looptrap main.cpp game_session.cpp services.cpp host_headless.cpp
+                          host_window.cpp)
+  target_link_libraries(looptrap PRIVATE looptrap_app looptrap_everything engine_render_gl
+                                         engine_input_sdl SDL2::SDL2)
+endif()

@@ -1,0 +1,89 @@
+#include "app/game_session.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/services.h"
+#include "engine/content/content_store.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/input/input_source.h"
+#include "engine/render/render_backend.h"
+#include "engine/scene/runtime.h"
+#include "engine/storage/preferences.h"
+
+namespace app {
+
+StderrLog::StderrLog(bool errorsOnly) {
+  sink_ = engine::Log::AddSink([errorsOnly](engine::LogLevel level, std::string_view text) {
+    bool error = level == engine::LogLevel::Error;
+    if (error || !errorsOnly) {
+      std::fprintf(stderr, "%s: %.*s\n", error ? "error" : "info", static_cast<int>(text.size()),
+                   text.data());
+    }
+  });
+}
+
+StderrLog::~StderrLog() {
+  engine::Log::RemoveSink(sink_);
+}
+
+GameSession::GameSession(const Options& options, std::unique_ptr<engine::RenderBackend> backend,
+                         std::unique_ptr<engine::InputSource> input)
+    : stderrLog_(!options.eventsFile.empty()) {
+  if (!options.eventsFile.empty()) {
+    std::string error;
+    events_ = EventStream::Open(options.eventsFile, error);
+    if (!events_) {
+      throw InputError(error);
+    }
+  }
+  if (!std::filesystem::is_directory(options.contentDir)) {
+    throw InputError("--content " + options.contentDir + ": no such folder");
+  }
+  RegisterAllTypes();
+  engine::Random::InitState(SeedFor(options));
+
+  runtime_ = std::make_unique<engine::Runtime>();
+  auto& prefs = runtime_->AddService(std::make_unique<engine::Preferences>(options.dataDir));
+  if (events_) {
+    prefs.onFlush = [events = events_.get()](const std::string& key, const std::string* value) {
+      events->Prefs(key, value);
+    };
+    runtime_->onSceneLoaded = [events = events_.get()](const std::string& name) {
+      events->Scene(name);
+    };
+  }
+  content_ = std::make_unique<engine::ContentStore>(options.contentDir);
+  runtime_->SetContentSource(content_.get());
+  InstallServices(*runtime_, options, std::move(backend), std::move(input));
+}
+
+GameSession::~GameSession() {
+  // The scenes point into the content and report to the stream: they go first.
+  runtime_.reset();
+  content_.reset();
+  events_.reset();
+}
+
+void GameSession::LoadFirstScene() {
+  runtime_->LoadScene("MainScene");
+}
+
+void GameSession::RunFrame(float seconds) {
+  runtime_->RunFrame(seconds);
+}
+
+int32_t SeedFor(const Options& options) {
+  if (options.seed) {
+    return *options.seed;
+  }
+  if (options.headless) {
+    return 1;
+  }
+  auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+  return static_cast<int32_t>(ticks ^ (ticks >> 32));
+}
+
+}  // namespace app

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+#include "app/command_line.h"
+#include "app/event_stream.h"
+
+namespace engine {
+class ContentStore;
+class InputSource;
+class RenderBackend;
+class Runtime;
+}  // namespace engine
+
+namespace app {
+
+// A problem with what the user handed the game (a folder, an output file): exit 2.
+class InputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Log lines on standard error while it lives: every line, or only errors when the run also
+// writes an event stream (which then has them all).
+class StderrLog {
+ public:
+  explicit StderrLog(bool errorsOnly);
+  ~StderrLog();
+  StderrLog(const StderrLog&) = delete;
+  StderrLog& operator=(const StderrLog&) = delete;
+
+ private:
+  int sink_;
+};
+
+// One run of the game: the event stream, the preferences, the content, the runtime with its
+// engine modules. Built in that order and torn down in reverse, so that the scenes go before
+// the content they point into and every log line of the teardown still reaches the stream.
+class GameSession {
+ public:
+  // Throws InputError for an event stream or content folder that cannot be used and
+  // engine::ContentError for bad content. `input` may be null (no pointer at all).
+  GameSession(const Options& options, std::unique_ptr<engine::RenderBackend> backend,
+              std::unique_ptr<engine::InputSource> input);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  engine::Runtime& runtime() { return *runtime_; }
+
+  // Loads "MainScene", the scene every attempt at a level starts from.
+  void LoadFirstScene();
+  void RunFrame(float seconds);
+
+ private:
+  StderrLog stderrLog_;
+  std::unique_ptr<EventStream> events_;
+  std::unique_ptr<engine::ContentStore> content_;
+  std::unique_ptr<engine::Runtime> runtime_;
+};
+
+// The seed of a run: --seed when given, else 1 headless (runs repeat exactly) and the clock in
+// a window (levels past the authored ones vary).
+int32_t SeedFor(const Options& options);
+
+// Frame time of headless runs and of scripted runs in a window, in seconds.
+constexpr float kFixedFrameSeconds = 1.0f / 60.0f;
+
+int RunHeadless(const Options& options);
+int RunWindow(const Options& options);
+
+}  // namespace app

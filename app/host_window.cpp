@@ -1,0 +1,125 @@
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "app/game_session.h"
+#include "engine/input/scripted_input_source.h"
+#include "engine/input/sdl/sdl_input_source.h"
+#include "engine/render/gl/game_window.h"
+#include "engine/render/gl/gl_backend.h"
+#include "engine/render/render_world.h"
+#include "engine/scene/runtime.h"
+
+namespace app {
+namespace {
+
+// A frame longer than this (a stall, a dragged window) counts as this long, so that routines
+// and physics do not leap.
+constexpr float kMaxFrameSeconds = 0.1f;
+// While unfocused the loop sleeps on the event queue instead of drawing.
+constexpr int kPausedWaitMilliseconds = 100;
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+// The game in an SDL window drawn with GL ES 3, frames paced by vsync. Played by the mouse (or
+// a touch screen), or by --input, whose script then replaces the pointer with frames of exactly
+// 1/60 s. Losing the focus pauses an interactive run; time restarts from the moment the focus
+// returns, so the game does not jump.
+int RunWindow(const Options& options) {
+  std::unique_ptr<engine::ScriptedInputSource> script;
+  if (!options.inputFile.empty()) {
+    script = std::make_unique<engine::ScriptedInputSource>(
+        engine::ScriptedInputSource::FromFile(options.inputFile));
+  }
+  const bool fixedFrames = script != nullptr;
+
+  engine::PrepareSdlInputHints();
+  engine::GameWindow window;
+  if (std::string error = window.Open("Loop Trap"); !error.empty()) {
+    std::fprintf(stderr, "looptrap: cannot open a window: %s (--headless runs without one)\n",
+                 error.c_str());
+    return 1;
+  }
+  auto backend = std::make_unique<engine::gl::GlBackend>();
+  if (!backend->Initialize()) {
+    std::fprintf(stderr, "looptrap: the GL ES 3 context cannot run the game's shaders\n");
+    return 1;
+  }
+
+  engine::SdlInputSource* mouse = nullptr;
+  std::unique_ptr<engine::InputSource> input;
+  if (script) {
+    input = std::move(script);
+  } else {
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(window.sdlWindow(), &windowWidth, &windowHeight);
+    auto sdl = std::make_unique<engine::SdlInputSource>(
+        windowWidth, windowHeight, window.drawableWidth(), window.drawableHeight());
+    mouse = sdl.get();
+    input = std::move(sdl);
+  }
+
+  GameSession session(options, std::move(backend), std::move(input));
+  auto* renderer = session.runtime().GetService<engine::RenderWorld>();
+
+  bool paused = false;
+  Clock::time_point last = Clock::now();
+  window.onFocusChanged = [&](bool focused) {
+    if (fixedFrames) {
+      return;
+    }
+    paused = !focused;
+    last = Clock::now();
+  };
+
+  session.LoadFirstScene();
+  last = Clock::now();  // loading is not play time
+  int64_t frame = 0;
+  while (!window.quitRequested()) {
+    window.PollEvents([&](const SDL_Event& event) {
+      if (mouse != nullptr) {
+        mouse->HandleEvent(event);
+      }
+    });
+    if (window.quitRequested()) {
+      break;
+    }
+    if (paused) {
+      SDL_WaitEventTimeout(nullptr, kPausedWaitMilliseconds);
+      continue;
+    }
+    if (mouse != nullptr) {
+      mouse->SetPixelSize(window.drawableWidth(), window.drawableHeight());
+    }
+
+    float seconds = kFixedFrameSeconds;
+    if (!fixedFrames) {
+      Clock::time_point now = Clock::now();
+      seconds = std::min(std::chrono::duration<float>(now - last).count(), kMaxFrameSeconds);
+      last = now;
+    }
+    session.RunFrame(seconds);
+    ++frame;
+
+    bool lastFrame = options.frames && frame >= *options.frames;
+    if (lastFrame && !options.screenshotFile.empty()) {
+      // The back buffer holds this frame until the swap.
+      if (renderer == nullptr || !renderer->SaveScreenshotPng(options.screenshotFile)) {
+        std::fprintf(stderr, "looptrap: --screenshot %s: the frame could not be written\n",
+                     options.screenshotFile.c_str());
+        return kExitBadInput;
+      }
+    }
+    window.Swap();
+    if (lastFrame) {
+      break;
+    }
+  }
+  return 0;
+}
+
+}  // namespace app
