@@ -27,9 +27,11 @@ class SkinnedMeshRenderer : public Renderer {
   void Awake() override;
   void SetMaterial(Material* newMaterial) override;
 
-  // The primitive MeshRenderers below this object (found when awoken).
+  // The MeshRenderers on this object and below it, as found by the last Awake or SetMaterial.
   const std::vector<MeshRenderer*>& parts() const { return parts_; }
-  bool drawsBuiltInFigure() const { return parts_.empty(); }
+  // True while no MeshRenderer is on this object or below it (looked up on each call, so parts
+  // added after the object awoke count).
+  bool drawsBuiltInFigure() const;
 
   // One piece of the built-in figure.
   struct FigurePart {
