@@ -9,6 +9,7 @@ namespace engine {
 
 LT_REFLECT(SkinnedMeshRenderer, "SkinnedMeshRenderer",
            t.Base<Renderer>()
+               .Field("drawFigure", &SkinnedMeshRenderer::drawFigure)
                .Field("head", &SkinnedMeshRenderer::head)
                .Field("leftHand", &SkinnedMeshRenderer::leftHand)
                .Field("rightHand", &SkinnedMeshRenderer::rightHand);)
@@ -41,19 +42,6 @@ void SkinnedMeshRenderer::SetMaterial(Material* newMaterial) {
 
 namespace {
 
-bool HasMeshRenderer(const GameObject& object) {
-  if (object.GetComponent<MeshRenderer>() != nullptr) {
-    return true;
-  }
-  const Transform& t = object.transform();
-  for (int i = 0; i < t.childCount(); ++i) {
-    if (HasMeshRenderer(*t.GetChild(i)->gameObject())) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Column-major matrix of a world placement.
 void Compose(Vec3 position, Quat rotation, Vec3 scale, float out[16]) {
   Vec3 cx = rotation * Vec3{scale.x, 0, 0};
@@ -65,10 +53,6 @@ void Compose(Vec3 position, Quat rotation, Vec3 scale, float out[16]) {
 }
 
 }  // namespace
-
-bool SkinnedMeshRenderer::drawsBuiltInFigure() const {
-  return gameObject() == nullptr || !HasMeshRenderer(*gameObject());
-}
 
 int SkinnedMeshRenderer::BuildFigure(FigurePart (&out)[kFigureParts]) const {
   const Transform& root = *transform();

@@ -9,17 +9,20 @@ namespace engine {
 class Transform;
 
 // Draws a character. Two ways to author one:
-//  - as a hierarchy of primitive MeshRenderers under this object: the renderer draws nothing
-//    itself and SetMaterial passes the material on to the parts that wore the old one (parts
-//    with a material of their own, such as eyes, keep it);
-//  - with no MeshRenderer below it: the renderer draws a built-in low-poly figure (capsule body,
-//    head, arms, eyes) in its own object's space, about 1.5 units tall, feet at the origin,
-//    facing +z. The optional bone transforms, when set (the animation rig's joints), carry the
-//    head and hands so the figure follows the pose.
+//  - `drawFigure` true (the default): the renderer draws a built-in low-poly figure (capsule
+//    body, head, hands, eyes) in its own object's space, about 1.5 units tall, feet at the
+//    origin, facing +z. The optional bone transforms, when set (objects the animation rig
+//    drives), carry the head and hands so the figure follows the pose. Things the character
+//    holds (a cutter) can be child MeshRenderers with their own material.
+//  - `drawFigure` false: the character is a hierarchy of primitive MeshRenderers below this
+//    object and the renderer draws nothing itself.
+// Either way SetMaterial passes the material on to the MeshRenderers below that wore the old one
+// (or none); parts with a material of their own, such as eyes or a held tool, keep it.
 class SkinnedMeshRenderer : public Renderer {
  public:
   LT_REFLECT_DECLARE()
 
+  bool drawFigure = true;
   Transform* head = nullptr;
   Transform* leftHand = nullptr;
   Transform* rightHand = nullptr;
@@ -29,9 +32,7 @@ class SkinnedMeshRenderer : public Renderer {
 
   // The MeshRenderers on this object and below it, as found by the last Awake or SetMaterial.
   const std::vector<MeshRenderer*>& parts() const { return parts_; }
-  // True while no MeshRenderer is on this object or below it (looked up on each call, so parts
-  // added after the object awoke count).
-  bool drawsBuiltInFigure() const;
+  bool drawsBuiltInFigure() const { return drawFigure; }
 
   // One piece of the built-in figure.
   struct FigurePart {

@@ -160,15 +160,19 @@ TEST_F(RenderWorldTest, SortsHolesGroundLinesShadowsAndBlendedThingsIntoTheirPas
   EXPECT_EQ(null->drawCount(), frame.drawCount());
 }
 
-TEST_F(RenderWorldTest, CharacterWithoutPartsDrawsTheBuiltInFigure) {
+TEST_F(RenderWorldTest, CharacterDrawsTheBuiltInFigureAndWhatItHolds) {
   Material* body = NewMaterial("lit", {0.2f, 0.5f, 1, 1});
+  Material* metal = NewMaterial("gauge", {0.8f, 0.8f, 0.8f, 1});
   GameObject* player = scene().CreateObject("Player");
   auto* skinned = player->AddComponent<SkinnedMeshRenderer>();
   skinned->material = body;
+  MeshRenderer* cutter = Primitive("Cutter", "cube", metal, &player->transform());
   world->Render(runtime);
   ASSERT_EQ(world->lastFrame().opaque.size(),
-            static_cast<size_t>(SkinnedMeshRenderer::kFigureParts));
+            static_cast<size_t>(SkinnedMeshRenderer::kFigureParts) + 1);
   EXPECT_EQ(world->lastFrame().opaque[0].color, body->color);
+  skinned->SetMaterial(NewMaterial("lit"));
+  EXPECT_EQ(cutter->material, metal) << "a held tool keeps its own material";
 
   // A head bone moves the head part.
   GameObject* headBone = scene().CreateObject("Head", &player->transform());
@@ -185,6 +189,7 @@ TEST_F(RenderWorldTest, CharacterAuthoredFromPartsPassesItsMaterialOn) {
   GameObject* enemy = scene().CreateObject("Enemy");
   auto* skinned = enemy->AddComponent<SkinnedMeshRenderer>();
   skinned->material = normal;
+  skinned->drawFigure = false;
   MeshRenderer* bodyPart = Primitive("Body", "capsule", normal, &enemy->transform());
   MeshRenderer* eyePart = Primitive("Eye", "sphere", eyes, &enemy->transform());
   MeshRenderer* bare = Primitive("Arm", "capsule", nullptr, bodyPart->transform());
