@@ -1,0 +1,78 @@
+// Reflection of the game's component records: the fields content authors and clones copy.
+#include "engine/animation/animator.h"
+#include "engine/navigation/nav_mesh_agent.h"
+#include "engine/navigation/nav_mesh_obstacle.h"
+#include "engine/navigation/nav_mesh_surface.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/renderer.h"
+#include "framework/ecs/entity_component.h"
+#include "game/components/character_component.h"
+#include "game/components/cutter_component.h"
+#include "game/components/enemy_component.h"
+#include "game/components/field_component.h"
+#include "game/components/hole_component.h"
+#include "game/components/ik_component.h"
+#include "game/components/level_component.h"
+#include "game/components/line_component.h"
+#include "game/components/obstacle_component.h"
+#include "game/components/player_component.h"
+
+LT_REFLECT(CharacterComponent, "CharacterComponent",
+           t.Field("name", &CharacterComponent::name)
+               .Field("animator", &CharacterComponent::animator)
+               .Field("meshRenderer", &CharacterComponent::meshRenderer))
+
+LT_REFLECT(CutterComponent, "CutterComponent",
+           t.Field("rb", &CutterComponent::rb)
+               .Field("boxCollider", &CutterComponent::boxCollider)
+               .Field("animator", &CutterComponent::animator))
+
+LT_REFLECT(EnemyComponent, "EnemyComponent",
+           t.Field("agent", &EnemyComponent::agent)
+               .Field("rb", &EnemyComponent::rb)
+               .Field("isFound", &EnemyComponent::isFound)
+               .Field("isDrop", &EnemyComponent::isDrop)
+               .Field("dropTime", &EnemyComponent::dropTime))
+
+LT_REFLECT(FieldComponent, "FieldComponent",
+           t.Field("navMeshSurface", &FieldComponent::navMeshSurface))
+
+LT_REFLECT(HoleComponent, "HoleComponent",
+           t.Field("meshRenderer", &HoleComponent::meshRenderer)
+               .Field("meshFilter", &HoleComponent::meshFilter)
+               .Field("openTime", &HoleComponent::openTime)
+               .Field("holePoints", &HoleComponent::holePoints)
+               .Field("parentObj", &HoleComponent::parentObj)
+               .Field("dots", &HoleComponent::dots))
+
+LT_REFLECT(IKComponent, "IKComponent",
+           t.Base<RuvoUtility::MonoBehaviorComponent>()
+               .Field("name", &IKComponent::name)
+               .Field("leftHandAnchor", &IKComponent::leftHandAnchor)
+               .Field("rightHandAnchor", &IKComponent::rightHandAnchor))
+
+LT_REFLECT(LevelComponent, "LevelComponent",
+           t.Field("name", &LevelComponent::name)
+               .Field("level", &LevelComponent::level)
+               .Field("playerStart", &LevelComponent::playerStart)
+               .Field("enemiesParent", &LevelComponent::enemiesParent)
+               .Field("ObstacleParent", &LevelComponent::ObstacleParent))
+
+LT_REFLECT(
+    LineComponent, "LineComponent",
+    t.Field("name", &LineComponent::name).Field("lineRenderer", &LineComponent::lineRenderer))
+
+LT_REFLECT(ObstacleComponent, "ObstacleComponent",
+           t.Field("navMeshObstacle", &ObstacleComponent::navMeshObstacle)
+               .Field("rb", &ObstacleComponent::rb))
+
+LT_REFLECT(PlayerComponent, "PlayerComponent",
+           t.Field("name", &PlayerComponent::name)
+               .Field("specialCutGauge", &PlayerComponent::specialCutGauge)
+               .Field("cutterMat", &PlayerComponent::cutterMat)
+               .Field("specialCutEff", &PlayerComponent::specialCutEff)
+               .Field("cutterEc", &PlayerComponent::cutterEc))

@@ -1,0 +1,63 @@
+#include "game/game_types.h"
+
+#include <typeindex>
+#include <vector>
+
+#include "framework/ecs/collision_component.h"
+#include "framework/ecs/ecs_definition.h"
+#include "framework/ecs/entity_component.h"
+#include "framework/ecs/life_time_component.h"
+#include "framework/ecs/trigger_component.h"
+#include "game/components/canvases.h"
+#include "game/components/character_component.h"
+#include "game/components/cutter_component.h"
+#include "game/components/enemy_component.h"
+#include "game/components/field_component.h"
+#include "game/components/hole_component.h"
+#include "game/components/ik_component.h"
+#include "game/components/level_component.h"
+#include "game/components/line_component.h"
+#include "game/components/obstacle_component.h"
+#include "game/components/player_component.h"
+#include "game/definitions/game_settings.h"
+#include "game/main/game_main.h"
+
+void RegisterGameTypes() {
+  using namespace RuvoUtility;
+  // Ids are handed out in this order (LifeTimeComponent 0 ... EntityComponent 13); the group
+  // masks and the pool keys derive from them.
+  ECSDefinition::SetComponentTypes({
+      typeid(LifeTimeComponent),
+      typeid(CharacterComponent),
+      typeid(CutterComponent),
+      typeid(EnemyComponent),
+      typeid(FieldComponent),
+      typeid(HoleComponent),
+      typeid(IKComponent),
+      typeid(LevelComponent),
+      typeid(LineComponent),
+      typeid(ObstacleComponent),
+      typeid(PlayerComponent),
+      typeid(CollisionComponent),
+      typeid(TriggerComponent),
+      typeid(EntityComponent),
+  });
+
+  engine::TypeOf<CharacterComponent>();
+  engine::TypeOf<CutterComponent>();
+  engine::TypeOf<EnemyComponent>();
+  engine::TypeOf<FieldComponent>();
+  engine::TypeOf<HoleComponent>();
+  engine::TypeOf<IKComponent>();
+  engine::TypeOf<LevelComponent>();
+  engine::TypeOf<LineComponent>();
+  engine::TypeOf<ObstacleComponent>();
+  engine::TypeOf<PlayerComponent>();
+  engine::TypeOf<StartCanvas>();
+  engine::TypeOf<PlayCanvas>();
+  engine::TypeOf<ClearCanvas>();
+  engine::TypeOf<FailureCanvas>();
+  engine::TypeOf<AlwaysCanvas>();
+  engine::TypeOf<GameSettings>();
+  engine::TypeOf<GameMain>();
+}

@@ -1,0 +1,180 @@
+#include "game/main/game_main.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/analytics/analytics.h"
+#include "engine/core/time.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/runtime.h"
+#include "engine/scene/scene.h"
+#include "engine/storage/preferences.h"
+#include "framework/ecs/collection_extensions.h"
+#include "framework/ecs/entity.h"
+#include "framework/ecs/entity_component.h"
+#include "framework/events/game_event.h"
+#include "framework/systems/master_system.h"
+#include "framework/systems/singleton.h"
+#include "framework/ui/fade_manager.h"
+#include "game/components/level_component.h"
+#include "game/definitions/game_settings.h"
+#include "game/systems/system_set.h"
+
+using RuvoUtility::EntityComponent;
+using RuvoUtility::FadeManager;
+using RuvoUtility::Singleton;
+
+namespace {
+constexpr float kFadeSeconds = 0.366f;
+}
+
+GameMain::GameMain() = default;
+GameMain::~GameMain() = default;
+
+void GameMain::Awake() {
+  engine::Time::Current().targetFrameRate = 60;
+  // The close fade runs as a routine of this object, so it ends with the scene.
+  StartRoutine(FadeManager::Instance()->CorClose(kFadeSeconds));
+  preferences = engine::Runtime::Current().GetService<engine::Preferences>();
+  if (preferences == nullptr) {
+    throw std::logic_error("GameMain needs the preferences service");
+  }
+  LoadSaveData();
+  Save();
+  engine::Analytics::LevelStart(std::to_string(saveData.level));
+}
+
+void GameMain::LoadSaveData() {
+  if (!preferences->HasKey(SAVE_KEY)) {
+    saveData = SaveData();
+    return;
+  }
+  SaveData loaded;
+  engine::JsonReadResult read =
+      engine::JsonRecords::FromJson(preferences->GetString(SAVE_KEY), loaded);
+  if (read) {
+    saveData = loaded;
+    return;
+  }
+  // A record that cannot be read starts a new game, but the stored file is kept beside the
+  // preferences before the next flush overwrites it.
+  preferences->PreserveUnreadableFile("the value of \"" + SAVE_KEY +
+                                      "\" is not a save record: " + read.Describe());
+  saveData = SaveData();
+}
+
+void GameMain::Save() {
+  preferences->SetString(SAVE_KEY, engine::JsonRecords::ToJson(saveData));
+  preferences->Save();
+}
+
+void GameMain::Start() {
+  StartRoutine(InitializedEnumerator());
+}
+
+engine::Routine GameMain::InitializedEnumerator() {
+  Singleton::Init();
+  co_await engine::WaitFrame{};
+  SetUpModule();
+  co_await engine::WaitFrame{};
+  LoadLevel();
+  co_await engine::WaitFrame{};
+  SetUpMasterSystem();
+  co_await engine::WaitFrame{};
+  SetUpEvent();
+  co_await engine::WaitFrame{};
+  Singleton::instance->gameEvent->onEnableTounch.Invoke(true);
+  Singleton::instance->gameEvent->onOneTouchBegin.AddListener(this, &GameMain::OnGamePlayed);
+  co_await engine::WaitFrame{};
+  isReady = true;
+  FadeManager::Instance()->Open(nullptr, kFadeSeconds);
+}
+
+void GameMain::SetUpModule() {
+  Singleton::instance->gameModule->GetGameSettings = [this]() -> const engine::Asset* {
+    return GetGameSettings();
+  };
+}
+
+void GameMain::LoadLevel() {
+  if (levels.empty()) {
+    throw std::runtime_error("GameMain.levels is empty: the scene lists no level template");
+  }
+  RuvoUtility::Entity* chosen = nullptr;
+  // No early exit: when several templates carry the stored number, the last one wins.
+  for (EntityComponent* level : levels) {
+    RuvoUtility::Entity* entity = level->ToEntity();
+    if (entity->GetComponent<LevelComponent>()->level == saveData.level) {
+      chosen = entity;
+    }
+  }
+  if (chosen == nullptr) {
+    chosen = RuvoUtility::CollectionExtensions::GetRandom(levels)->ToEntity();
+  }
+  auto* authoring = chosen->GetComponent<EntityComponent>();
+  engine::GameObject* copy = gameObject()->scene().Instantiate(*authoring->gameObject());
+  currentLevelEntity = copy->GetComponent<EntityComponent>()->ToEntity();
+  engine::Analytics::LevelPlaced(saveData.level,
+                                 currentLevelEntity->GetComponent<LevelComponent>()->level);
+}
+
+void GameMain::SetUpMasterSystem() {
+  RuvoUtility::Entity* playerEntity = playerCharaEc->ToEntity();
+  masterSystem = std::make_unique<RuvoUtility::MasterSystem>(
+      BuildGameSystems(SystemSetup{gameSettings, currentLevelEntity, playerEntity, mainCamera,
+                                   startCanvas, playCanvas, clearCanvas, failureCanvas}));
+  Singleton::instance->gameEvent->onFinishedLoad.Invoke();
+}
+
+void GameMain::SetUpEvent() {
+  auto& events = *Singleton::instance->gameEvent;
+  events.onGameCleared.AddListener(this, &GameMain::OnGameCleared);
+  events.onGameNextLevel.AddListener(this, &GameMain::OnGameNextLevel);
+}
+
+void GameMain::RemoveAllEvent() {
+  if (Singleton::instance == nullptr || Singleton::instance->gameEvent == nullptr) {
+    return;
+  }
+  auto& events = *Singleton::instance->gameEvent;
+  events.onGameCleared.RemoveListener(this, &GameMain::OnGameCleared);
+  events.onGameNextLevel.RemoveListener(this, &GameMain::OnGameNextLevel);
+}
+
+void GameMain::OnGamePlayed(engine::Vec3 /*pos*/) {
+  Singleton::instance->gameEvent->onOneTouchBegin.RemoveListener(this, &GameMain::OnGamePlayed);
+  Singleton::instance->gameEvent->onGamePlayed.Invoke();
+}
+
+void GameMain::OnGameCleared(bool isResult) {
+  Singleton::instance->gameEvent->onGameCleared.RemoveListener(this, &GameMain::OnGameCleared);
+  float score = static_cast<float>(currentLevelEntity->GetComponent<LevelComponent>()->level);
+  engine::Analytics::LevelFinish(isResult, score, std::to_string(saveData.level));
+  if (isResult) {
+    saveData.level += 1;
+  }
+  Save();
+}
+
+void GameMain::OnGameNextLevel() {
+  Singleton::instance->gameEvent->onGameNextLevel.RemoveListener(this, &GameMain::OnGameNextLevel);
+  engine::Runtime::Current().LoadScene("MainScene");
+}
+
+void GameMain::Update(float deltaTime) {
+  if (isReady) {
+    masterSystem->OnUpdate(deltaTime);
+  }
+}
+
+void GameMain::FixedUpdate(float fixedDeltaTime) {
+  if (isReady) {
+    masterSystem->OnFixedUpdate(fixedDeltaTime);
+  }
+}
+
+void GameMain::OnDestroy() {
+  // The level's systems are discarded with the scene; only this object's two end-of-level
+  // listeners are removed, as the old channel table may still be raised before the next reset.
+  RemoveAllEvent();
+}

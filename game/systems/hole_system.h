@@ -1,0 +1,23 @@
+#pragma once
+
+#include "framework/systems/game_system.h"
+
+namespace engine {
+class Transform;
+}
+namespace RuvoUtility {
+class Entity;
+}
+class GameSettings;
+class StartCanvas;
+class PlayCanvas;
+class ClearCanvas;
+class FailureCanvas;
+
+// Placeholder until the gameplay is built: takes part in the frame and does nothing.
+class HoleSystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUpdateSystem {
+ public:
+  explicit HoleSystem(GameSettings* _settings);
+  void OnUpdate(float deltaTime) override;
+  void OnDestroy() override;
+};
