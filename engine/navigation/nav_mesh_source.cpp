@@ -1,0 +1,5 @@
+#include "engine/navigation/nav_mesh_source.h"
+
+LT_REFLECT(
+    engine::NavMeshSource, "NavMeshSource",
+    t.Field("center", &engine::NavMeshSource::center).Field("size", &engine::NavMeshSource::size);)
