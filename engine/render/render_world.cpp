@@ -99,6 +99,18 @@ void RenderWorld::CheckMaterial(const Material* material) {
   }
 }
 
+void RenderWorld::CheckCamera(const Camera* camera) {
+  if (camera == nullptr || !checkedCameras_.insert(camera).second) {
+    return;
+  }
+  if (!camera->HasValidDepthTextureMode()) {
+    Log::Error("Camera on \"" + camera->gameObject()->name +
+               "\": field \"depthTextureMode\": " + std::to_string(camera->depthTextureMode) +
+               " is not a combination of the flags none 0, depth 1, depth and normals 2, motion "
+               "vectors 4");
+  }
+}
+
 void RenderWorld::Render(Runtime& runtime) {
   frame_.Clear();
   FrameView& view = frame_.view;
@@ -107,11 +119,12 @@ void RenderWorld::Render(Runtime& runtime) {
   Camera* camera = Camera::main();
   view.hasCamera = camera != nullptr;
   if (camera != nullptr) {
+    CheckCamera(camera);
     camera->ViewMatrix(view.view);
     camera->ProjectionMatrix(view.projection);
     view.cameraPosition = camera->transform()->position();
     view.clearColor = camera->clearColor;
-    view.depthTextureMode = camera->depthTextureMode;
+    view.depthTextureMode = camera->HasValidDepthTextureMode() ? camera->depthTextureMode : 0;
   } else {
     std::memcpy(view.view, kIdentity, sizeof kIdentity);
     std::memcpy(view.projection, kIdentity, sizeof kIdentity);

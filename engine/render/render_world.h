@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Camera;
 class Scene;
 
 // The renderer: each frame (FramePhase::Render) it walks the live scenes' active renderers,
@@ -54,12 +55,14 @@ class RenderWorld : public RuntimeService, public FrameHandler {
  private:
   void Collect(const Scene& scene);
   void CheckMaterial(const Material* material);
+  void CheckCamera(const Camera* camera);
 
   std::unique_ptr<RenderBackend> backend_;
   Runtime* runtime_ = nullptr;
   RenderFrame frame_;
   std::vector<std::pair<int, Overlay2D*>> overlays_;
   std::unordered_set<const Material*> checkedMaterials_;
+  std::unordered_set<const Camera*> checkedCameras_;
 };
 
 }  // namespace engine

@@ -172,7 +172,9 @@ void GlBackend::DrawHoleWalls(const HoleCommand& hole) {
     return;
   }
   const Mesh& outline = *hole.outline;
-  const ResourceCache::MeshBuffers* buffers = cache_.Derived(outline, [&](Mesh& walls) {
+  uint32_t depthBits;
+  std::memcpy(&depthBits, &hole.depth, sizeof depthBits);
+  const ResourceCache::MeshBuffers* buffers = cache_.Derived(outline, depthBits, [&](Mesh& walls) {
     BuildHoleWalls(outline.vertices(), hole.depth, Color{1, 1, 1, 1}, walls);
   });
   if (buffers == nullptr || buffers->indexCount == 0) {

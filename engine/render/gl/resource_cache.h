@@ -30,6 +30,7 @@ class ResourceCache {
     GLsizei indexCount = 0;
     GLsizei vertexCount = 0;
     uint32_t version = 0;
+    uint32_t variant = 0;  // derived meshes: what else they were built from
     int64_t lastUsedFrame = 0;
   };
 
@@ -56,17 +57,18 @@ class ResourceCache {
   // The mesh's buffers, uploaded when first seen or changed; nullptr for a mesh that is not
   // valid (see Mesh::IsValid).
   const MeshBuffers* Upload(const Mesh& mesh);
-  // Buffers of a mesh derived from `source` (keyed by its id and version), rebuilt by `build`
-  // into a scratch mesh only when the source changed.
+  // Buffers of a mesh derived from `source` and a `variant` value (such as a depth), rebuilt by
+  // `build` into a scratch mesh only when the source or the variant changed.
   template <class Build>
-  const MeshBuffers* Derived(const Mesh& source, Build&& build) {
+  const MeshBuffers* Derived(const Mesh& source, uint32_t variant, Build&& build) {
     MeshBuffers& entry = derived_[source.id()];
-    if (entry.vao == 0 || entry.version != source.version()) {
+    if (entry.vao == 0 || entry.version != source.version() || entry.variant != variant) {
       build(scratch_);
       if (!UploadInto(scratch_, entry)) {
         return nullptr;
       }
       entry.version = source.version();
+      entry.variant = variant;
     }
     entry.lastUsedFrame = frame_;
     return &entry;

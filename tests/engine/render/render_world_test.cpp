@@ -245,6 +245,31 @@ TEST_F(RenderWorldTest, UnknownPrimitiveNameIsReportedAndDrawsNothing) {
   EXPECT_EQ(null->drawCount(), 0);
 }
 
+TEST_F(RenderWorldTest, UnknownDepthTextureFlagsAreReportedAndIgnored) {
+  std::vector<std::string> errors;
+  int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
+    if (level == LogLevel::Error) {
+      errors.emplace_back(text);
+    }
+  });
+  Camera::main()->depthTextureMode = DepthTextureDepth | DepthTextureMotionVectors;
+  world->Render(runtime);
+  EXPECT_EQ(world->lastFrame().view.depthTextureMode, 5);
+  EXPECT_TRUE(errors.empty());
+
+  GameObject* other = scene().CreateObject("Overhead");
+  Camera::main()->SetEnabled(false);
+  other->AddComponent<Camera>()->depthTextureMode = 9;
+  world->Render(runtime);
+  world->Render(runtime);
+  Log::RemoveSink(sink);
+  EXPECT_EQ(world->lastFrame().view.depthTextureMode, 0);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Camera on \"Overhead\": field \"depthTextureMode\": 9"),
+            std::string::npos)
+      << errors[0];
+}
+
 TEST(NullBackendTextures, BadSizesGiveNoTextureAndHandlesAreDistinct) {
   NullBackend backend;
   const uint8_t pixels[16] = {};
