@@ -7,7 +7,6 @@ EntityManager::EntityManager() {
     componentChunks.push_back(std::make_unique<ComponentChunks>(
         type.create(), ECSDefinition::GetComponentGroupIDSlot(type.type)));
   }
-  groupNumbers = static_cast<int32_t>(componentChunks.size());
 }
 
 void EntityManager::AddEntity(Entity* entity) {

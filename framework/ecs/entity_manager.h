@@ -52,7 +52,6 @@ class EntityManager {
   }
 
   std::vector<std::unique_ptr<ComponentChunks>> componentChunks;  // at the index of their slot
-  int32_t groupNumbers = 0;
 };
 
 }  // namespace RuvoUtility
