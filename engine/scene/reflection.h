@@ -334,17 +334,21 @@ class TypeBuilder {
 // because a static library drops object files that nothing references.
 #define LT_REFLECT_DECLARE() const ::engine::TypeInfo& GetTypeInfo() const override;
 
+// The builder runs once, on first use; a field that refers to its own type (a Waypoint* in a
+// Waypoint) reaches TypeOf<TYPE>() again while it runs and gets the storage being filled, whose
+// address is all it keeps. Types are built on the main thread (the Register...Types functions).
 #define LT_REFLECT(TYPE, NAME, BODY)                         \
   template <>                                                \
   const ::engine::TypeInfo& engine::TypeOf<TYPE>() {         \
-    static ::engine::TypeInfo* info = [] {                   \
-      static ::engine::TypeInfo storage;                     \
+    static ::engine::TypeInfo storage;                       \
+    static bool started = false;                             \
+    if (!started) {                                          \
+      started = true;                                        \
       ::engine::TypeBuilder<TYPE> t(storage, NAME);          \
       BODY;                                                  \
       ::engine::TypeRegistry::Instance().Register(&storage); \
-      return &storage;                                       \
-    }();                                                     \
-    return *info;                                            \
+    }                                                        \
+    return storage;                                          \
   }                                                          \
   const ::engine::TypeInfo& TYPE::GetTypeInfo() const {      \
     return ::engine::TypeOf<TYPE>();                         \

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/object.h"
+#include "engine/scene/runtime.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+namespace content_detail {
+class FileLoader;
+}
+
+// Reads the JSON content under one content root (see content/FORMAT.md):
+//   scenes/<name>.json      a scene, read anew on every LoadScene
+//   prefabs/<path>.json     templates instanced by scenes and referenced by fields
+//   resources/<path>.json   templates loaded by path at run time
+//   assets/<path>.json      shared authored data
+// Templates and assets are read once and kept for the store's lifetime; the templates live in a
+// scene of the store that is never live, so they are never awoken. Scenes, and everything
+// instantiated from the templates, point into the store: it must outlive the runtime's scenes.
+//
+// Every problem with a file is a ContentError naming the file, the JSON path and what was
+// expected. A failed load leaves the store as it was before the call: nothing half-read is kept.
+class ContentStore : public ContentSource {
+ public:
+  explicit ContentStore(std::filesystem::path contentRoot);
+  ~ContentStore() override;
+  ContentStore(const ContentStore&) = delete;
+  ContentStore& operator=(const ContentStore&) = delete;
+
+  // scenes/<name>.json as a new scene that is not live yet (the Runtime makes it live).
+  std::unique_ptr<Scene> LoadScene(std::string_view name) override;
+  // The root of resources/<path>.json; nullptr when that file does not exist.
+  GameObject* LoadResource(std::string_view path) override;
+  // assets/<path>.json; throws ContentError when it is missing.
+  Asset* LoadAsset(std::string_view path) override;
+  // The root of prefabs/<path>.json; throws ContentError when it is missing.
+  GameObject* LoadPrefab(std::string_view path);
+
+  const std::filesystem::path& contentRoot() const { return root_; }
+  // The scene holding the prefab and resource templates (never live).
+  const Scene& templates() const { return *templates_; }
+
+ private:
+  friend class content_detail::FileLoader;
+
+  enum class State {
+    Creating,   // objects and fields being built; nothing may point into the file yet
+    Resolving,  // all objects exist; references of the file are being resolved
+    Done,
+  };
+  struct Entry {
+    State state = State::Creating;
+    GameObject* root = nullptr;    // prefabs and resources
+    std::unique_ptr<Asset> asset;  // assets
+  };
+  enum class TemplateKind { Prefab, Resource };
+  // Who asked for a file: a field of another file (for messages), or game code when null.
+  struct Requester {
+    const std::string& file;
+    const std::string& jsonPath;
+  };
+  class LoadCall;
+
+  // `forInstance`: the caller copies the template at once, so it must be fully resolved.
+  GameObject* LoadTemplate(TemplateKind kind, std::string_view path, const Requester* from,
+                           bool forInstance);
+  Asset* LoadAssetFile(std::string_view path, const Requester* from);
+  // The entry of `key` if it may be used now; throws on a cycle.
+  Entry* Cached(const std::string& key, bool needDone, const Requester* from);
+  [[noreturn]] void ThrowCycle(const std::string& key, const Requester* from) const;
+  void Rollback();
+
+  std::filesystem::path root_;
+  // Declared before the template scene: template components point at assets, so the scene
+  // goes first.
+  std::unordered_map<std::string, Entry> files_;  // by file name, e.g. "prefabs/enemy.json"
+  std::unique_ptr<Scene> templates_;
+  std::vector<std::string> loading_;       // files being read, outermost first (cycle messages)
+  std::vector<std::string> loadedByCall_;  // entries added by the current public call
+  size_t templateMark_ = 0;                // template objects that existed when the call began
+  int callDepth_ = 0;
+};
+
+}  // namespace engine
