@@ -1,0 +1,3 @@
+#include "tests/engine/physics/physics_fixture.h"
+
+LT_REFLECT(engine::testing::ContactLog, "TestContactLog", (void)t;)
