@@ -8,6 +8,7 @@
 #include "framework/ecs/entity_component.h"
 #include "framework/ecs/life_time_component.h"
 #include "framework/ecs/trigger_component.h"
+#include "framework/ui/framework_ui_types.h"
 #include "game/components/canvases.h"
 #include "game/components/character_component.h"
 #include "game/components/cutter_component.h"
@@ -24,6 +25,7 @@
 
 void RegisterGameTypes() {
   using namespace RuvoUtility;
+  RegisterFrameworkUiTypes();
   // Ids are handed out in this order (LifeTimeComponent 0 ... EntityComponent 13); the group
   // masks and the pool keys derive from them.
   ECSDefinition::SetComponentTypes({

@@ -174,7 +174,9 @@ void GameMain::FixedUpdate(float fixedDeltaTime) {
 }
 
 void GameMain::OnDestroy() {
-  // The level's systems are discarded with the scene; only this object's two end-of-level
-  // listeners are removed, as the old channel table may still be raised before the next reset.
   RemoveAllEvent();
+  // The systems go while every object of the scene still exists: their OnDestroy removes their
+  // listeners (and button click listeners), so the old channel table, which the next scene's
+  // first physics step may still raise before the next reset, calls nothing that is gone.
+  masterSystem.reset();
 }

@@ -1,0 +1,94 @@
+#include "framework/ui/fade_manager.h"
+
+#include <stdexcept>
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/runtime.h"
+#include "engine/ui/image.h"
+
+LT_REFLECT(RuvoUtility::FadeManager, "FadeManager",
+           t.Base<RuvoUtility::FadeManagerBase>().Field("loadingObj",
+                                                        &RuvoUtility::FadeManager::loadingObj))
+
+namespace RuvoUtility {
+
+FadeManager* FadeManager::instance = nullptr;
+
+FadeManager* FadeManager::Instance() {
+  if (instance != nullptr) {
+    return instance;
+  }
+  engine::Runtime& runtime = engine::Runtime::Current();
+  engine::GameObject* fadeTemplate = runtime.LoadResource(AssetPathCustom);
+  if (fadeTemplate == nullptr) {
+    fadeTemplate = runtime.LoadResource(AssetPathDefault);
+  }
+  if (fadeTemplate == nullptr) {
+    throw std::runtime_error(std::string("no fade canvas: neither resource \"") + AssetPathCustom +
+                             "\" nor \"" + AssetPathDefault + "\" exists");
+  }
+  FadeManager* fade = fadeTemplate->GetComponent<FadeManager>();
+  if (fade == nullptr || fade->image == nullptr) {
+    throw std::runtime_error(std::string("the fade canvas resource \"") + fadeTemplate->name +
+                             "\" has no FadeManager with an image");
+  }
+  engine::GameObject* copy = runtime.persistentScene().Instantiate(*fadeTemplate);
+  instance = copy->GetComponent<FadeManager>();
+  instance->init();
+  return instance;
+}
+
+void FadeManager::OnDestroy() {
+  if (instance == this) {
+    instance = nullptr;
+  }
+}
+
+void FadeManager::SetAlphaOne() {
+  FadeManagerBase::SetAlphaOne();
+  if (loadingObj != nullptr) {
+    loadingObj->SetActive(true);
+  }
+}
+
+void FadeManager::Open(std::function<void()> cb, float dur) {
+  if (loadingObj != nullptr) {
+    loadingObj->SetActive(false);
+  }
+  FadeManagerBase::Open(std::move(cb), dur);
+}
+
+void FadeManager::Close(std::function<void()> cb, float dur, bool isShowLoadingObj) {
+  StopFade();
+  routine = StartRoutine(cor(
+      false,
+      [this, cb = std::move(cb), isShowLoadingObj] {
+        if (isShowLoadingObj && loadingObj != nullptr) {
+          loadingObj->SetActive(true);
+        }
+        if (cb) {
+          cb();
+        }
+      },
+      dur));
+}
+
+// The done flag is shared with the fade's callback: the waiting routine may be destroyed (its
+// owner gone) while the fade it waits for still runs.
+engine::Routine FadeManager::CorOpen(float dur) {
+  auto isOpened = std::make_shared<bool>(false);
+  Open([isOpened] { *isOpened = true; }, dur);
+  while (!*isOpened) {
+    co_await engine::WaitFrame{};
+  }
+}
+
+engine::Routine FadeManager::CorClose(float dur) {
+  auto isClosed = std::make_shared<bool>(false);
+  Close([isClosed] { *isClosed = true; }, dur, false);
+  while (!*isClosed) {
+    co_await engine::WaitFrame{};
+  }
+}
+
+}  // namespace RuvoUtility
