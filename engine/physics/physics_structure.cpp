@@ -17,6 +17,8 @@ constexpr float kMinExtent = 0.001f;
 // Bullet's default collision margin; smaller boxes get a smaller one so that they keep their size.
 constexpr float kBoxMargin = 0.04f;
 constexpr float kPi = 3.14159265358979f;
+// Objects built in one go above which the broadphase tree is rebuilt from scratch.
+constexpr size_t kRebuildTreeAfter = 32;
 
 bool Finite(float v) {
   return std::isfinite(v);
@@ -158,6 +160,10 @@ void PhysicsWorld::Impl::MarkAllDirty() {
 }
 
 void PhysicsWorld::Impl::Flush() {
+  if (dirtyColliders.empty() && dirtyBodies.empty()) {
+    return;
+  }
+  size_t rebuilt = dirtyColliders.size() + dirtyBodies.size();
   // Rehoming colliders dirties their bodies, so colliders go first. Nothing here runs game code.
   for (size_t i = 0; i < dirtyColliders.size(); ++i) {
     ColliderProxy* cp = dirtyColliders[i];
@@ -171,6 +177,11 @@ void PhysicsWorld::Impl::Flush() {
     RebuildBody(*bp);
   }
   dirtyBodies.clear();
+  // A tree grown by many insertions (a level being loaded) answers ray casts slowly until it is
+  // rebuilt; the broadphase itself only refines it a little each step.
+  if (rebuilt >= kRebuildTreeAfter) {
+    broadphase.optimize();
+  }
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(BodyProxy& bp) {
