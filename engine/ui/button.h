@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/scene/component.h"
+#include "engine/scene/reflection.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+// The listeners of a button's click. A listener is known by its (receiver, key) pair, so a
+// receiver can remove a listener it added without keeping the function: adding the same pair
+// twice calls it twice, and RemoveListener removes every listener with the pair.
+class ButtonClickedEvent {
+ public:
+  void AddListener(const void* receiver, std::string_view key, std::function<void()> fn);
+  void RemoveListener(const void* receiver, std::string_view key);
+  void RemoveAllListeners();
+  int listenerCount() const;
+
+  // Calls the listeners in the order they were added. A listener may add or remove listeners
+  // of this event while it runs: the ones removed are not called any more, the ones added are
+  // called from the next Invoke on.
+  void Invoke();
+
+ private:
+  struct Listener {
+    const void* receiver;
+    std::string key;
+    std::function<void()> fn;
+    bool removed = false;
+  };
+  std::vector<Listener> listeners_;
+  int invoking_ = 0;  // nesting depth; removal only marks entries while > 0
+};
+
+// Turns a press and release over its object (or its children) into onClick. The UiSystem
+// delivers clicks; the button tints its target graphic while pressed or not interactable.
+class Button : public Component {
+ public:
+  LT_REFLECT_DECLARE()
+
+  bool interactable = true;
+  // Tinted while pressed; null: the first Graphic on the button's object.
+  Graphic* targetGraphic = nullptr;
+  Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+  Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+  ButtonClickedEvent onClick;
+
+  bool isPressed() const { return pressed_; }
+  // The UiSystem's calls: the pointer went down on the button, or let it go.
+  void SetPressed(bool pressed) { pressed_ = pressed; }
+
+  void Update(float deltaTime) override;
+  void OnDisable() override;
+
+ private:
+  Graphic* Target() const;
+  bool pressed_ = false;
+};
+
+}  // namespace engine

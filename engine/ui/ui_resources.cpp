@@ -1,0 +1,254 @@
+#include "engine/ui/ui_resources.h"
+
+#include <stb_image.h>
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/image.h"
+#include "engine/ui/object_path.h"
+
+namespace engine {
+namespace {
+
+// Sprites and fonts of a phone UI are far smaller; anything larger is refused unread.
+constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+constexpr int kMinAtlasSide = 256;
+constexpr int kMaxAtlasSide = 4096;
+// Side of the built-in rounded rectangle: a disc whose quarters are its corners when drawn
+// in nine slices.
+constexpr int kRoundedSide = 64;
+
+std::string Requester(const char* field, const GameObject* user) {
+  std::string text = field;
+  if (user != nullptr) {
+    text += " of \"" + ObjectPath(*user) + "\"";
+  }
+  return text;
+}
+
+// Only plain relative paths inside the content: no root, no "..".
+bool IsContentPath(const std::string& path) {
+  std::filesystem::path p(path);
+  if (path.empty() || p.is_absolute() || p.has_root_name()) {
+    return false;
+  }
+  for (const auto& part : p) {
+    if (part == "..") {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<UiBitmap> MakeRoundedRect() {
+  auto bitmap = std::make_unique<UiBitmap>();
+  bitmap->width = kRoundedSide;
+  bitmap->height = kRoundedSide;
+  bitmap->rgba.resize(static_cast<size_t>(kRoundedSide * kRoundedSide * 4));
+  const float radius = kRoundedSide / 2.0f;
+  for (int y = 0; y < kRoundedSide; ++y) {
+    for (int x = 0; x < kRoundedSide; ++x) {
+      float dx = static_cast<float>(x) + 0.5f - radius;
+      float dy = static_cast<float>(y) + 0.5f - radius;
+      // One pixel of soft edge keeps the outline smooth.
+      float coverage = std::clamp(radius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+      uint8_t* px = &bitmap->rgba[static_cast<size_t>((y * kRoundedSide + x) * 4)];
+      px[0] = px[1] = px[2] = 255;
+      px[3] = static_cast<uint8_t>(std::lround(coverage * 255));
+    }
+  }
+  return bitmap;
+}
+
+}  // namespace
+
+struct UiResources::FontFile {
+  std::vector<uint8_t> data;
+  stbtt_fontinfo info{};
+  int offset = 0;
+  std::map<int, std::unique_ptr<UiBakedFont>> baked;  // by pixel height; null: failed
+};
+
+const UiGlyph& UiBakedFont::Glyph(uint32_t codepoint) const {
+  if (codepoint < kFirstChar || codepoint >= kFirstChar + kCharCount) {
+    codepoint = '?';
+  }
+  return glyphs[codepoint - kFirstChar];
+}
+
+UiResources::UiResources(std::vector<std::string> roots) : roots_(std::move(roots)) {}
+
+UiResources::~UiResources() = default;
+
+std::string UiResources::Locate(const std::string& path) const {
+  if (!IsContentPath(path)) {
+    return {};
+  }
+  for (const std::string& root : roots_) {
+    if (root.empty()) {
+      continue;
+    }
+    std::filesystem::path full = std::filesystem::path(root) / path;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(full, error)) {
+      return full.string();
+    }
+  }
+  return {};
+}
+
+bool UiResources::ReadFile(const std::string& path, const char* what, const char* field,
+                           const GameObject* user, std::vector<uint8_t>& out) {
+  std::string where =
+      "UI " + std::string(what) + " \"" + path + "\" (" + Requester(field, user) + "): ";
+  if (!IsContentPath(path)) {
+    Log::Error(where + "expected a path relative to the content root");
+    return false;
+  }
+  std::string full = Locate(path);
+  if (full.empty()) {
+    std::string searched;
+    for (const std::string& root : roots_) {
+      searched += (searched.empty() ? "" : ", ") + root;
+    }
+    Log::Error(where + "no such file in the content (searched " + searched + ")");
+    return false;
+  }
+  std::error_code error;
+  std::uintmax_t size = std::filesystem::file_size(full, error);
+  if (error || size > kMaxFileBytes) {
+    Log::Error(where + full +
+               (error ? ": cannot read: " + error.message() : ": larger than 16 MiB"));
+    return false;
+  }
+  std::ifstream file(full, std::ios::binary);
+  out.resize(static_cast<size_t>(size));
+  if (!file ||
+      !file.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size))) {
+    Log::Error(where + full + ": cannot read");
+    return false;
+  }
+  return true;
+}
+
+UiBitmap* UiResources::Sprite(const std::string& path, const char* field, const GameObject* user) {
+  if (auto it = sprites_.find(path); it != sprites_.end()) {
+    return it->second.get();
+  }
+  std::unique_ptr<UiBitmap> bitmap;
+  if (path == Image::kRoundedRect) {
+    bitmap = MakeRoundedRect();
+  } else if (std::vector<uint8_t> bytes; ReadFile(path, "sprite", field, user, bytes)) {
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
+                                            &height, &channels, 4);
+    if (pixels == nullptr) {
+      Log::Error("UI sprite \"" + path + "\" (" + Requester(field, user) +
+                 "): not a readable PNG: " + stbi_failure_reason());
+    } else {
+      bitmap = std::make_unique<UiBitmap>();
+      bitmap->width = width;
+      bitmap->height = height;
+      bitmap->rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
+      stbi_image_free(pixels);
+    }
+  }
+  UiBitmap* result = bitmap.get();
+  sprites_.emplace(path, std::move(bitmap));
+  return result;
+}
+
+UiResources::FontFile* UiResources::LoadFontFile(const std::string& path, const char* field,
+                                                 const GameObject* user) {
+  if (auto it = fontFiles_.find(path); it != fontFiles_.end()) {
+    return it->second.get();
+  }
+  auto file = std::make_unique<FontFile>();
+  bool ok = ReadFile(path, "font", field, user, file->data);
+  if (ok) {
+    file->offset = stbtt_GetFontOffsetForIndex(file->data.data(), 0);
+    ok = file->offset >= 0 && stbtt_InitFont(&file->info, file->data.data(), file->offset) != 0;
+    if (!ok) {
+      Log::Error("UI font \"" + path + "\" (" + Requester(field, user) + "): not a TrueType font");
+    }
+  }
+  if (!ok) {
+    file.reset();
+  }
+  FontFile* result = file.get();
+  fontFiles_.emplace(path, std::move(file));
+  return result;
+}
+
+UiBakedFont* UiResources::Font(const std::string& path, int pixelHeight, const char* field,
+                               const GameObject* user) {
+  if (pixelHeight <= 0) {
+    return nullptr;
+  }
+  FontFile* file = LoadFontFile(path, field, user);
+  if (file == nullptr) {
+    return nullptr;
+  }
+  if (auto it = file->baked.find(pixelHeight); it != file->baked.end()) {
+    return it->second.get();
+  }
+  auto font = std::make_unique<UiBakedFont>();
+  font->pixelHeight = pixelHeight;
+  std::vector<stbtt_bakedchar> chars(UiBakedFont::kCharCount);
+  std::vector<uint8_t> coverage;
+  int side = kMinAtlasSide;
+  // The atlas grows until every glyph fits; the rasteriser returns a row count <= 0 otherwise.
+  for (;; side *= 2) {
+    coverage.assign(static_cast<size_t>(side) * side, 0);
+    int rows = stbtt_BakeFontBitmap(file->data.data(), file->offset,
+                                    static_cast<float>(pixelHeight), coverage.data(), side, side,
+                                    UiBakedFont::kFirstChar, UiBakedFont::kCharCount, chars.data());
+    if (rows > 0) {
+      break;
+    }
+    if (side >= kMaxAtlasSide) {
+      Log::Error("UI font \"" + path + "\" (" + Requester(field, user) + "): glyphs of " +
+                 std::to_string(pixelHeight) + " pixels do not fit a " +
+                 std::to_string(kMaxAtlasSide) + " pixel atlas");
+      file->baked.emplace(pixelHeight, nullptr);
+      return nullptr;
+    }
+  }
+  float scale = stbtt_ScaleForPixelHeight(&file->info, static_cast<float>(pixelHeight));
+  int ascent = 0, descent = 0, lineGap = 0;
+  stbtt_GetFontVMetrics(&file->info, &ascent, &descent, &lineGap);
+  font->ascent = static_cast<float>(ascent) * scale;
+  font->descent = static_cast<float>(descent) * scale;
+  font->lineGap = static_cast<float>(lineGap) * scale;
+  for (int i = 0; i < UiBakedFont::kCharCount; ++i) {
+    const stbtt_bakedchar& c = chars[static_cast<size_t>(i)];
+    font->glyphs[static_cast<size_t>(i)] = {c.x0, c.y0, c.x1, c.y1, c.xoff, c.yoff, c.xadvance};
+  }
+  font->atlas.width = side;
+  font->atlas.height = side;
+  font->atlas.rgba.resize(coverage.size() * 4);
+  for (size_t i = 0; i < coverage.size(); ++i) {
+    uint8_t* px = &font->atlas.rgba[i * 4];
+    px[0] = px[1] = px[2] = 255;
+    px[3] = coverage[i];
+  }
+  UiBakedFont* result = font.get();
+  file->baked.emplace(pixelHeight, std::move(font));
+  return result;
+}
+
+TextureHandle UiResources::Texture(UiBitmap& bitmap, Draw2D& draw) {
+  if (bitmap.owner != &draw || bitmap.texture == kNoTexture) {
+    bitmap.texture = draw.CreateTexture(bitmap.width, bitmap.height, bitmap.rgba.data());
+    bitmap.owner = &draw;
+  }
+  return bitmap.texture;
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/draw2d.h"
+
+namespace engine {
+
+class GameObject;
+
+// Pixels kept in memory together with the texture made from them. The texture belongs to the
+// Draw2D it was made on; drawn with another one, it is made again there.
+struct UiBitmap {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // row 0 at the top
+  TextureHandle texture = kNoTexture;
+  const Draw2D* owner = nullptr;
+};
+
+// Placement of one glyph of a baked font, in atlas pixels and pixels from the pen position
+// (y down from the baseline, as the rasteriser gives it).
+struct UiGlyph {
+  uint16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  float xOffset = 0, yOffset = 0, advance = 0;
+};
+
+// A font rasterised at one pixel height: U+0020..U+00FF in one atlas.
+struct UiBakedFont {
+  static constexpr int kFirstChar = 0x20;
+  static constexpr int kCharCount = 0xE0;
+  int pixelHeight = 0;
+  float ascent = 0, descent = 0, lineGap = 0;  // pixels; descent is negative
+  std::array<UiGlyph, kCharCount> glyphs{};
+  UiBitmap atlas;
+
+  const UiGlyph& Glyph(uint32_t codepoint) const;
+};
+
+// Sprites and fonts of the UI, read from the content and kept for the life of the UiSystem.
+// Content paths are looked up in each root in turn (the run's content root, then the build's
+// own content). A file that cannot be read or decoded is reported once, naming the file, the
+// field and the object that asked for it, and is then treated as absent.
+class UiResources {
+ public:
+  explicit UiResources(std::vector<std::string> roots);
+  ~UiResources();
+  UiResources(const UiResources&) = delete;
+  UiResources& operator=(const UiResources&) = delete;
+
+  // The decoded sprite (a PNG, or the built-in rounded rectangle); nullptr when unusable.
+  // `field` and `user` only name the requester in the error message.
+  UiBitmap* Sprite(const std::string& path, const char* field, const GameObject* user);
+  // The font at a pixel height, baked on first request; nullptr when unusable.
+  UiBakedFont* Font(const std::string& path, int pixelHeight, const char* field,
+                    const GameObject* user);
+
+  // The texture of `bitmap` on `draw`, made on first use there.
+  static TextureHandle Texture(UiBitmap& bitmap, Draw2D& draw);
+
+  // The first root holding `path`, joined with it; empty when none does or the path is not a
+  // plain relative path.
+  std::string Locate(const std::string& path) const;
+  const std::vector<std::string>& roots() const { return roots_; }
+
+ private:
+  struct FontFile;
+  FontFile* LoadFontFile(const std::string& path, const char* field, const GameObject* user);
+  bool ReadFile(const std::string& path, const char* what, const char* field,
+                const GameObject* user, std::vector<uint8_t>& out);
+
+  std::vector<std::string> roots_;
+  // Empty unique_ptr: the file was reported unusable.
+  std::map<std::string, std::unique_ptr<UiBitmap>, std::less<>> sprites_;
+  std::map<std::string, std::unique_ptr<FontFile>, std::less<>> fontFiles_;
+};
+
+// What a Graphic draws with.
+class UiPainter {
+ public:
+  UiPainter(Draw2D& draw, UiResources& resources) : draw(draw), resources(resources) {}
+  Draw2D& draw;
+  UiResources& resources;
+};
+
+}  // namespace engine
