@@ -116,5 +116,8 @@ Pose ReadPose(const Transform& transform);
 btTransform ToBt(const Pose& pose);
 // The world pose of a collider's shape for its object at `objectPose`.
 btTransform ColliderTransform(const ColliderProxy& cp, const Pose& objectPose);
+// The world pose of a body (its centre of mass) for its object at `objectPose`.
+btTransform BodyTransform(const BodyProxy& bp, const Pose& objectPose);
+bool Finite(Vec3 v);
 
 }  // namespace engine

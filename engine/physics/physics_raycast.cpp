@@ -77,10 +77,6 @@ class RayQuery : public btBroadphaseRayCallback {
   btVector3 normal_{0, 0, 0};
 };
 
-bool Finite(Vec3 v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 }  // namespace
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,

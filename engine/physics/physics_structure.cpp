@@ -20,14 +20,9 @@ constexpr float kPi = 3.14159265358979f;
 // Objects built in one go above which the broadphase tree is rebuilt from scratch.
 constexpr size_t kRebuildTreeAfter = 32;
 
-bool Finite(float v) {
-  return std::isfinite(v);
-}
-
 // Replaces non-finite or tiny dimensions; authored data has been read but not range-checked.
 ShapeDesc Sanitized(ShapeDesc s, const Collider& collider) {
-  bool finite = Finite(s.halfExtents.x) && Finite(s.halfExtents.y) && Finite(s.halfExtents.z) &&
-                Finite(s.radius) && Finite(s.halfHeight);
+  bool finite = Finite(s.halfExtents) && std::isfinite(s.radius) && std::isfinite(s.halfHeight);
   if (!finite) {
     Log::Error(collider.GetTypeInfo().name + " on '" + collider.gameObject()->name +
                "': size fields must be finite numbers; using a point-sized shape");
@@ -134,6 +129,15 @@ btTransform ToBt(const Pose& p) {
 btTransform ColliderTransform(const ColliderProxy& cp, const Pose& objectPose) {
   return btTransform(ToBt(objectPose.rotation),
                      ToBt(objectPose.position + objectPose.rotation * cp.scaledCenter));
+}
+
+btTransform BodyTransform(const BodyProxy& bp, const Pose& objectPose) {
+  return btTransform(ToBt(objectPose.rotation),
+                     ToBt(objectPose.position + objectPose.rotation * bp.centerOfMass));
+}
+
+bool Finite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 void PhysicsWorld::Impl::MarkDirty(ColliderProxy& cp) {
@@ -274,8 +278,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyProxy& bp) {
     total += w;
   }
   bp.centerOfMass = total > 0 ? com / total : Vec3::Zero();
-  btTransform bodyPose(ToBt(objectPose.rotation),
-                       ToBt(objectPose.position + objectPose.rotation * bp.centerOfMass));
+  btTransform bodyPose = BodyTransform(bp, objectPose);
 
   btCollisionShape* shape = &placeholder;
   bp.compound.reset();

@@ -23,11 +23,6 @@ bool Moved(const Pose& a, const Pose& b) {
   return std::fabs(dot) < kTeleportQuatDot;
 }
 
-btTransform BodyTransform(const BodyProxy& bp, const Pose& objectPose) {
-  return btTransform(ToBt(objectPose.rotation),
-                     ToBt(objectPose.position + objectPose.rotation * bp.centerOfMass));
-}
-
 }  // namespace
 
 void PhysicsWorld::Impl::SyncFromTransforms(bool forQuery) {

@@ -22,10 +22,6 @@ void SwapRemove(std::vector<std::unique_ptr<T>>& list, T& item) {
   list.pop_back();
 }
 
-bool Finite(Vec3 v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 }  // namespace
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner_)

@@ -217,5 +217,23 @@ TEST(RaycastWithoutWorld, HitsNothingAndComponentsStayQuiet) {
   runtime.RunFrame(1.0f / 60.0f);
 }
 
+TEST(RaycastWithoutWorld, AWorldCreatedLaterTakesTheEnabledColliders) {
+  Runtime runtime;
+  RegisterPhysicsTypes();
+  GameObject* on = runtime.activeScene().CreateObject("On");
+  on->AddComponent<BoxCollider>();
+  GameObject* off = runtime.activeScene().CreateObject("Off");
+  off->transform().SetPosition({0, 0, -2});
+  off->AddComponent<BoxCollider>();
+  off->SetActive(false);
+  runtime.AddService(std::make_unique<PhysicsWorld>());
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, 10, kAllLayers));
+  EXPECT_EQ(hit.gameObject(), on);
+  off->SetActive(true);
+  ASSERT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, 10, kAllLayers));
+  EXPECT_EQ(hit.gameObject(), off);
+}
+
 }  // namespace
 }  // namespace engine::testing
