@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/random.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics.h"

@@ -40,8 +40,11 @@ namespace Physics {
 // The nearest collider on `layerMask` (bits of GameObject::layer) that the ray from `origin`
 // along `direction` meets within `maxDistance` world units. A ray that starts inside a collider
 // does not report that collider. `direction` need not be unit length; a zero direction, a
-// non-positive distance or a runtime without a PhysicsWorld hit nothing. An unbounded distance is
-// limited to kMaxRayDistance. Never allocates.
+// non-positive distance or a runtime without a PhysicsWorld hit nothing (and reset `hit`). An
+// unbounded distance is limited to kMaxRayDistance. Trigger colliders are hit like solid ones
+// unless `queryTriggers` (or, with UseGlobal, the world's settings) says to ignore them.
+// Poses are those of the last physics step, or of the frame's first query if code moved objects
+// in a frame without a step. Never allocates.
 inline constexpr float kMaxRayDistance = 10000;
 bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit,
              float maxDistance = std::numeric_limits<float>::infinity(), int layerMask = kAllLayers,
