@@ -102,7 +102,8 @@ void RoutineRunner::Tick(float deltaTime, int64_t frame) {
     auto& promise = it->handle.promise();
     if (promise.waiting) {
       promise.secondsLeft -= deltaTime;
-      if (promise.secondsLeft > 1e-7f) {
+      // A microsecond of slack absorbs the rounding of float frame times and wait lengths.
+      if (promise.secondsLeft > 1e-6) {
         continue;
       }
     }

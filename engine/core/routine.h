@@ -19,7 +19,9 @@ struct WaitSeconds {
 class Routine {
  public:
   struct promise_type {
-    float secondsLeft = 0;
+    // Counted down in double: a float sum of sixty 1/60 s frames stays just above 1 s and would
+    // resume a one-second wait a frame late.
+    double secondsLeft = 0;
     bool waiting = false;
     std::exception_ptr error;
 

@@ -8,6 +8,31 @@
 
 namespace engine {
 
+// Registers a walk over the scene's objects for the time of one loop (also when a callback
+// throws).
+class Scene::Walk {
+ public:
+  explicit Walk(Scene& scene) : scene_(scene), outer_(scene.walk_) {
+    cursor_.end = static_cast<ptrdiff_t>(scene.objects_.size());
+    scene_.walk_ = &cursor_;
+  }
+  ~Walk() { scene_.walk_ = outer_; }
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+
+  bool More() const {
+    return cursor_.index < cursor_.end &&
+           cursor_.index < static_cast<ptrdiff_t>(scene_.objects_.size());
+  }
+  GameObject& Current() const { return *scene_.objects_[static_cast<size_t>(cursor_.index)]; }
+  void Next() { ++cursor_.index; }
+
+ private:
+  Scene& scene_;
+  WalkCursor* outer_;
+  WalkCursor cursor_;
+};
+
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() {
@@ -222,15 +247,23 @@ void Scene::MoveRootTo(GameObject* root, Scene& target) {
     }
     go->scene_ = &target;
     target.objects_.push_back(std::move(*it));
+    ptrdiff_t removed = it - objects_.begin();
     objects_.erase(it);
+    if (walk_ != nullptr) {
+      if (removed <= walk_->index) {
+        --walk_->index;
+      }
+      if (removed < walk_->end) {
+        --walk_->end;
+      }
+    }
   }
 }
 
 void Scene::AttachToRuntime(Runtime& runtime) {
   runtime_ = &runtime;
-  size_t count = objects_.size();
-  for (size_t i = 0; i < count; ++i) {
-    GameObject& go = *objects_[i];
+  for (Walk walk(*this); walk.More(); walk.Next()) {
+    GameObject& go = walk.Current();
     if (go.transform_.parent() == nullptr) {
       AwakeHierarchy(go);
     }
@@ -238,9 +271,8 @@ void Scene::AttachToRuntime(Runtime& runtime) {
 }
 
 void Scene::RunStartAndUpdate(float deltaTime) {
-  size_t count = objects_.size();
-  for (size_t i = 0; i < count && i < objects_.size(); ++i) {
-    GameObject& go = *objects_[i];
+  for (Walk walk(*this); walk.More(); walk.Next()) {
+    GameObject& go = walk.Current();
     if (go.destroyed_ || !go.activeInHierarchy()) {
       continue;
     }
@@ -263,9 +295,8 @@ void Scene::RunStartAndUpdate(float deltaTime) {
 }
 
 void Scene::RunFixedUpdate(float fixedDeltaTime) {
-  size_t count = objects_.size();
-  for (size_t i = 0; i < count && i < objects_.size(); ++i) {
-    GameObject& go = *objects_[i];
+  for (Walk walk(*this); walk.More(); walk.Next()) {
+    GameObject& go = walk.Current();
     if (go.destroyed_ || !go.activeInHierarchy()) {
       continue;
     }

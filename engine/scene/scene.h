@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,16 @@ class Scene {
   friend class GameObject;
   void AwakeHierarchy(GameObject& root);
   void DestroyNow(GameObject& object);
+
+  // Position of a walk over objects_ (AttachToRuntime, the update walks) that a callback may
+  // shorten by moving objects to another scene (DontDestroyOnLoad); MoveRootTo keeps it on the
+  // object that comes next.
+  struct WalkCursor {
+    ptrdiff_t index = 0;
+    ptrdiff_t end = 0;  // objects present when the walk began
+  };
+  class Walk;
+  WalkCursor* walk_ = nullptr;
 
   std::string name_;
   Runtime* runtime_ = nullptr;
