@@ -67,6 +67,7 @@ class NavMeshAgent : public Component {
 
   // Parameters last handed to the crowd, to notice field changes.
   float appliedSpeed_ = -1, appliedAcceleration_ = -1, appliedRadius_ = -1, appliedHeight_ = -1;
+  bool appliedAvoidance_ = true;
   bool warnedParams_ = false;
   bool warnedFull_ = false;
 };

@@ -137,6 +137,13 @@ bool NavigationWorld::Build(NavMeshSurface& surface,
     error = "could not set up the crowd";
     return false;
   }
+  // The crowd's default velocity sampling (7 directions, 2 rings, 5 refinements) costs half the
+  // crowd update; 5 x 2 x 2 samples steer chasing enemies around each other just as well.
+  dtObstacleAvoidanceParams avoidance = *crowd->crowd->getObstacleAvoidanceParams(0);
+  avoidance.adaptiveDivs = 5;
+  avoidance.adaptiveRings = 2;
+  avoidance.adaptiveDepth = 2;
+  crowd->crowd->setObstacleAvoidanceParams(0, &avoidance);
   ReleaseMesh();
   data_ = std::move(data);
   crowd_ = std::move(crowd);
@@ -178,11 +185,17 @@ void NavigationWorld::ReleaseMesh() {
   data_.reset();
   owner_ = nullptr;
   pendingTileChanges_ = 0;
+  snapMemo_.valid = false;
 }
 
 bool NavigationWorld::Snap(Vec3 position, Vec3& onMesh, unsigned int& ref) const {
   if (!data_) {
     return false;
+  }
+  if (snapMemo_.valid && snapMemo_.query == position) {
+    onMesh = snapMemo_.onMesh;
+    ref = snapMemo_.ref;
+    return true;
   }
   float nearest[3];
   ref = 0;
@@ -200,6 +213,7 @@ bool NavigationWorld::Snap(Vec3 position, Vec3& onMesh, unsigned int& ref) const
     return false;
   }
   onMesh = ToVec(nearest);
+  snapMemo_ = {true, position, onMesh, ref};
   return true;
 }
 
@@ -368,6 +382,7 @@ void NavigationWorld::FlushTileCache() {
     data_->tileCache->update(0, data_->navMesh.get(), &upToDate);
   }
   pendingTileChanges_ = 0;
+  snapMemo_.valid = false;
   // Rebuilt tiles get new polygon references. The crowd notices the paths that run through them
   // and plans those again from where each agent stands. A destination whose polygon went away
   // is snapped again here: the crowd's own repair of it looks only a little way around.
@@ -426,16 +441,7 @@ void NavigationWorld::Join(NavMeshAgent& agent, Vec3 position) {
   }
   UpdateParameters(agent, true);
   dtCrowdAgentParams params{};
-  params.radius = agent.appliedRadius_;
-  params.height = agent.appliedHeight_;
-  params.maxSpeed = agent.appliedSpeed_;
-  params.maxAcceleration = agent.appliedAcceleration_;
-  params.collisionQueryRange = params.radius * 12.0f;
-  params.pathOptimizationRange = params.radius * 30.0f;
-  params.separationWeight = 2.0f;
-  params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                       DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-  params.userData = &agent;
+  FillParameters(agent, params);
   const int index = crowd_->crowd->addAgent(Ptr(onMesh), &params);
   if (index < 0) {
     agent.joinFailed_ = true;
@@ -476,24 +482,49 @@ void NavigationWorld::UpdateParameters(NavMeshAgent& agent, bool force) {
   const float accel = sane(agent.acceleration, 0.0f, 10000.0f, "acceleration");
   const float radius = sane(agent.radius, 0.01f, options_.maxAgentRadius, "radius");
   const float height = sane(agent.height, 0.01f, 1000.0f, "height");
+  // Velocity sampling treats the mesh border as a wall it must not run into, so an agent whose
+  // destination lies on the border (a target off the mesh, snapped onto it) would never settle
+  // there. Inside the crowd's slow-down distance of the goal (two radii) it is switched off: the
+  // path alone leads the agent in, and the crowd still keeps agents from overlapping.
+  bool avoid = true;
+  if (agent.crowdIndex_ >= 0 && agent.hasDestination_ && !agent.stopped_) {
+    const dtCrowdAgent* ag = crowd_->crowd->getAgent(agent.crowdIndex_);
+    avoid = !(ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial &&
+              RemainingDistance(agent) < 2 * radius);
+  }
   if (!force && speed == agent.appliedSpeed_ && accel == agent.appliedAcceleration_ &&
-      radius == agent.appliedRadius_ && height == agent.appliedHeight_) {
+      radius == agent.appliedRadius_ && height == agent.appliedHeight_ &&
+      avoid == agent.appliedAvoidance_) {
     return;
   }
   agent.appliedSpeed_ = speed;
   agent.appliedAcceleration_ = accel;
   agent.appliedRadius_ = radius;
   agent.appliedHeight_ = height;
+  agent.appliedAvoidance_ = avoid;
   if (agent.crowdIndex_ >= 0) {
     dtCrowdAgentParams params = crowd_->crowd->getAgent(agent.crowdIndex_)->params;
-    params.radius = radius;
-    params.height = height;
-    params.maxSpeed = speed;
-    params.maxAcceleration = accel;
-    params.collisionQueryRange = radius * 12.0f;
-    params.pathOptimizationRange = radius * 30.0f;
+    FillParameters(agent, params);
     crowd_->crowd->updateAgentParameters(agent.crowdIndex_, &params);
   }
+}
+
+void NavigationWorld::FillParameters(const NavMeshAgent& agent, dtCrowdAgentParams& params) const {
+  params.radius = agent.appliedRadius_;
+  params.height = agent.appliedHeight_;
+  params.maxSpeed = agent.appliedSpeed_;
+  params.maxAcceleration = agent.appliedAcceleration_;
+  params.collisionQueryRange = params.radius * 12.0f;
+  params.pathOptimizationRange = params.radius * 30.0f;
+  params.separationWeight = 2.0f;
+  params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                       DT_CROWD_SEPARATION;
+  if (agent.appliedAvoidance_) {
+    params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  }
+  params.obstacleAvoidanceType = 0;
+  params.queryFilterType = 0;
+  params.userData = const_cast<NavMeshAgent*>(&agent);
 }
 
 bool NavigationWorld::SetDestination(NavMeshAgent& agent, Vec3 target) {

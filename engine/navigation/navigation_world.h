@@ -7,6 +7,8 @@
 #include "engine/core/vec.h"
 #include "engine/scene/runtime.h"
 
+struct dtCrowdAgentParams;
+
 namespace engine {
 
 class NavMeshAgent;
@@ -82,6 +84,7 @@ class NavigationWorld final : public RuntimeService, public FrameHandler {
   void Join(NavMeshAgent& agent, Vec3 position);
   void Leave(NavMeshAgent& agent);
   void UpdateParameters(NavMeshAgent& agent, bool force);
+  void FillParameters(const NavMeshAgent& agent, dtCrowdAgentParams& params) const;
   void ApplyDestination(NavMeshAgent& agent);
   void WriteBack(NavMeshAgent& agent, float deltaTime);
   void PlaceObstacle(NavMeshObstacle& obstacle);
@@ -98,6 +101,15 @@ class NavigationWorld final : public RuntimeService, public FrameHandler {
   std::vector<NavMeshAgent*> agents_;
   std::vector<NavMeshObstacle*> obstacles_;
   int pendingTileChanges_ = 0;  // obstacle requests not yet applied to the tiles
+  // The last point snapped onto the mesh: every enemy chasing the character asks for the same
+  // one each frame. Cleared whenever the mesh changes.
+  struct SnapMemo {
+    bool valid = false;
+    Vec3 query{};
+    Vec3 onMesh{};
+    unsigned int ref = 0;
+  };
+  mutable SnapMemo snapMemo_;
 };
 
 }  // namespace engine

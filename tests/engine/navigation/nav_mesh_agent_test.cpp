@@ -161,7 +161,9 @@ TEST_F(NavMeshAgentTest, DestinationOffTheMeshIsSnappedOntoIt) {
   // The agent walks to the snapped point of the edge target and stays there, on the mesh.
   ASSERT_TRUE(agent->SetDestination({30, 0, 0}));
   Trip trip = RunUntilNear(*agent, agent->destination(), 0.2f, 600);
-  ASSERT_TRUE(trip.arrived);
+  ASSERT_TRUE(trip.arrived) << agent->transform()->position().x << ", "
+                            << agent->transform()->position().z << " for " << agent->destination().x
+                            << ", " << agent->destination().z;
   Frames(120);
   EXPECT_LT(Flat(agent->transform()->position(), agent->destination()), 0.2f);
   EXPECT_LE(agent->transform()->position().x, 10.0f);
