@@ -57,7 +57,7 @@ GameSession::GameSession(const Options& options, std::unique_ptr<engine::RenderB
   }
   content_ = std::make_unique<engine::ContentStore>(options.contentDir);
   runtime_->SetContentSource(content_.get());
-  InstallServices(*runtime_, options, std::move(backend), std::move(input));
+  InstallServices(*runtime_, *content_, options, std::move(backend), std::move(input));
 }
 
 GameSession::~GameSession() {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +30,7 @@ void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-struct Run {
+struct RunResult {
   int status = -1;
   std::string out;
   std::string err;
@@ -45,12 +46,12 @@ class LooptrapProcess : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   // Runs the game with `args` (shell words), no standard input, and a data folder of the test.
-  Run Looptrap(const std::string& args) {
+  RunResult Looptrap(const std::string& args) {
     std::string command = std::string("'") + LOOPTRAP_EXE + "' --data-dir '" +
                           (dir / "data").string() + "' " + args + " </dev/null >'" +
                           (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
     int raw = std::system(command.c_str());
-    Run run;
+    RunResult run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.out = ReadFile(dir / "out");
     run.err = ReadFile(dir / "err");
@@ -75,7 +76,7 @@ TEST_F(LooptrapProcess, BadArgumentsExitWithStatusTwoAndOneLine) {
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(args);
-    Run run = Looptrap(args);
+    RunResult run = Looptrap(args);
     EXPECT_EQ(run.status, 2);
     EXPECT_THAT(run.err, HasSubstr(message));
     EXPECT_EQ(LineCount(run.err), 1) << run.err;
@@ -84,14 +85,14 @@ TEST_F(LooptrapProcess, BadArgumentsExitWithStatusTwoAndOneLine) {
 }
 
 TEST_F(LooptrapProcess, HelpExitsNormally) {
-  Run run = Looptrap("--help");
+  RunResult run = Looptrap("--help");
   EXPECT_EQ(run.status, 0);
   EXPECT_THAT(run.out, HasSubstr("--headless"));
 }
 
 TEST_F(LooptrapProcess, BadInputScriptNamesTheFileAndLine) {
   WriteFile(dir / "bad.input", "1 down 10 10\n2 jump 10 10\n");
-  Run run = Looptrap("--headless --input '" + (dir / "bad.input").string() + "'");
+  RunResult run = Looptrap("--headless --input '" + (dir / "bad.input").string() + "'");
   EXPECT_EQ(run.status, 2);
   EXPECT_THAT(run.err, HasSubstr("bad.input"));
   EXPECT_THAT(run.err, HasSubstr("2"));
@@ -99,7 +100,7 @@ TEST_F(LooptrapProcess, BadInputScriptNamesTheFileAndLine) {
 
 TEST_F(LooptrapProcess, BadContentNamesTheFile) {
   WriteFile(dir / "content" / "scenes" / "MainScene.json", "{\"objects\": [{\"name\": 3}]}");
-  Run run = Looptrap("--headless --frames 1 --content '" + (dir / "content").string() + "'");
+  RunResult run = Looptrap("--headless --frames 1 --content '" + (dir / "content").string() + "'");
   EXPECT_EQ(run.status, 2);
   EXPECT_THAT(run.err, HasSubstr("scenes/MainScene.json"));
   EXPECT_EQ(LineCount(run.err), 1) << run.err;
