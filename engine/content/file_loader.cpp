@@ -235,9 +235,9 @@ void FileLoader::ReadField(Object& target, const FieldInfo& field, const Json& v
       return;
     }
     default: {
-      RefSpec spec = ParseRef(field, v, path);
-      if (!spec.null) {
-        pending_.push_back({&target, &field, {std::move(spec)}});
+      Reference reference = ParseRef(field, v, path);
+      if (!reference.null) {
+        pending_.push_back({&target, &field, {std::move(reference)}});
       } else if (field.setObject) {
         field.setObject(target, nullptr);
       } else if (field.setTransform) {
@@ -276,13 +276,13 @@ void FileLoader::ReadRecords(Object& target, const FieldInfo& field, const Json&
   }
 }
 
-FileLoader::RefSpec FileLoader::ParseRef(const FieldInfo& field, const Json& v,
-                                         const std::string& path) const {
-  RefSpec spec;
-  spec.path = path;
+FileLoader::Reference FileLoader::ParseRef(const FieldInfo& field, const Json& v,
+                                           const std::string& path) const {
+  Reference reference;
+  reference.path = path;
   if (v.is_null()) {
-    spec.null = true;
-    return spec;
+    reference.null = true;
+    return reference;
   }
   const bool assetRef = field.kind == FieldKind::AssetRef;
   const bool componentRef =
@@ -305,19 +305,19 @@ FileLoader::RefSpec FileLoader::ParseRef(const FieldInfo& field, const Json& v,
     }
     std::string text = ReadString(value, file_, keyPath);
     if (key == "ref") {
-      spec.hasRef = true;
-      spec.ref = std::move(text);
+      reference.hasRef = true;
+      reference.ref = std::move(text);
     } else if (key == "prefab" || key == "asset") {
       if (std::string problem = ContentPathProblem(text); !problem.empty()) {
         Fail(file_, keyPath, problem);
       }
-      (key == "prefab" ? spec.prefab : spec.asset) = std::move(text);
+      (key == "prefab" ? reference.prefab : reference.asset) = std::move(text);
     } else {
       hasComponent = true;
       componentName = std::move(text);
     }
   }
-  if (assetRef ? spec.asset.empty() : (!spec.hasRef && spec.prefab.empty())) {
+  if (assetRef ? reference.asset.empty() : (!reference.hasRef && reference.prefab.empty())) {
     Fail(file_, path,
          std::string("expected a reference ") + RefForm(field.kind) + ", got " +
              (v.empty() ? "an empty object" : "no target"));
@@ -342,42 +342,42 @@ FileLoader::RefSpec FileLoader::ParseRef(const FieldInfo& field, const Json& v,
            "field \"" + field.name + "\" holds a " + wanted.name + " reference; a " +
                componentName + " is not one");
     }
-    spec.component = named;
+    reference.component = named;
   }
-  return spec;
+  return reference;
 }
 
 void FileLoader::ResolveReferences() {
   // Resolving may load other files, which never touches this loader's list.
   for (Pending& pending : pending_) {
-    for (const RefSpec& spec : pending.refs) {
-      Resolve(*pending.owner, *pending.field, spec);
+    for (const Reference& reference : pending.refs) {
+      Resolve(*pending.owner, *pending.field, reference);
     }
   }
   pending_.clear();
 }
 
-void FileLoader::Resolve(Object& owner, const FieldInfo& field, const RefSpec& spec) {
+void FileLoader::Resolve(Object& owner, const FieldInfo& field, const Reference& reference) {
   switch (field.kind) {
     case FieldKind::ObjectRef:
-      field.setObject(owner, ResolveObject(spec));
+      field.setObject(owner, ResolveObject(reference));
       return;
     case FieldKind::TransformRef:
-      field.setTransform(owner, &ResolveObject(spec)->transform());
+      field.setTransform(owner, &ResolveObject(reference)->transform());
       return;
     case FieldKind::ComponentRef:
-      field.setTarget(owner, ResolveComponent(field, spec));
+      field.setTarget(owner, ResolveComponent(field, reference));
       return;
     case FieldKind::ComponentRefList:
-      field.appendTarget(owner, spec.null ? nullptr : ResolveComponent(field, spec));
+      field.appendTarget(owner, reference.null ? nullptr : ResolveComponent(field, reference));
       return;
     case FieldKind::AssetRef: {
-      std::string assetPath = JoinKey(spec.path, "asset");
+      std::string assetPath = JoinKey(reference.path, "asset");
       ContentStore::Requester from{file_, assetPath};
-      Asset* asset = store_.LoadAssetFile(spec.asset, &from);
+      Asset* asset = store_.LoadAssetFile(reference.asset, &from);
       if (!field.targetType->isInstance(*asset)) {
         Fail(file_, assetPath,
-             "asset \"" + spec.asset + "\" is of type " + asset->GetTypeInfo().name +
+             "asset \"" + reference.asset + "\" is of type " + asset->GetTypeInfo().name +
                  ", but field \"" + field.name + "\" holds a " + field.targetType->name);
       }
       field.setTarget(owner, asset);
@@ -388,39 +388,40 @@ void FileLoader::Resolve(Object& owner, const FieldInfo& field, const RefSpec& s
   }
 }
 
-std::string FileLoader::DescribeTarget(const RefSpec& spec) const {
-  if (!spec.prefab.empty()) {
-    return spec.ref.empty() ? "the root of prefab \"" + spec.prefab + "\""
-                            : "object \"" + spec.ref + "\" of prefab \"" + spec.prefab + "\"";
+std::string FileLoader::DescribeTarget(const Reference& reference) const {
+  if (!reference.prefab.empty()) {
+    return reference.ref.empty()
+               ? "the root of prefab \"" + reference.prefab + "\""
+               : "object \"" + reference.ref + "\" of prefab \"" + reference.prefab + "\"";
   }
-  return spec.ref.empty() ? "the root object" : "object \"" + spec.ref + "\"";
+  return reference.ref.empty() ? "the root object" : "object \"" + reference.ref + "\"";
 }
 
-GameObject* FileLoader::ResolveObject(const RefSpec& spec) {
+GameObject* FileLoader::ResolveObject(const Reference& reference) {
   GameObject* found = nullptr;
-  if (!spec.prefab.empty()) {
-    std::string prefabPath = JoinKey(spec.path, "prefab");
+  if (!reference.prefab.empty()) {
+    std::string prefabPath = JoinKey(reference.path, "prefab");
     ContentStore::Requester from{file_, prefabPath};
     GameObject* root =
-        store_.LoadTemplate(ContentStore::TemplateKind::Prefab, spec.prefab, &from, false);
-    found = FindBelow(root, spec.ref);
+        store_.LoadTemplate(ContentStore::TemplateKind::Prefab, reference.prefab, &from, false);
+    found = FindBelow(root, reference.ref);
     if (found == nullptr) {
-      Fail(file_, JoinKey(spec.path, "ref"),
-           "no object \"" + spec.ref + "\" in prefab \"" + spec.prefab + "\"");
+      Fail(file_, JoinKey(reference.path, "ref"),
+           "no object \"" + reference.ref + "\" in prefab \"" + reference.prefab + "\"");
     }
     return found;
   }
-  std::string refPath = JoinKey(spec.path, "ref");
+  std::string refPath = JoinKey(reference.path, "ref");
   switch (scope_) {
     case FileScope::Asset:
       Fail(file_, refPath,
            "an asset file has no objects; refer to an object of a prefab with {\"prefab\": "
            "\"path\", \"ref\": \"A/B\"}");
     case FileScope::Template:
-      found = FindBelow(templateRoot_, spec.ref);
+      found = FindBelow(templateRoot_, reference.ref);
       break;
     case FileScope::Scene: {
-      std::string_view path = spec.ref;
+      std::string_view path = reference.ref;
       size_t slash = path.find('/');
       std::string_view head = path.substr(0, slash);
       for (GameObject* root : sceneRoots_) {
@@ -434,15 +435,16 @@ GameObject* FileLoader::ResolveObject(const RefSpec& spec) {
   }
   if (found == nullptr) {
     Fail(file_, refPath,
-         spec.ref.empty() ? std::string("expected the path of an object, got an empty string")
-                          : "no object \"" + spec.ref + "\" in this file");
+         reference.ref.empty() ? std::string("expected the path of an object, got an empty string")
+                               : "no object \"" + reference.ref + "\" in this file");
   }
   return found;
 }
 
-Object* FileLoader::ResolveComponent(const FieldInfo& field, const RefSpec& spec) {
-  GameObject* go = ResolveObject(spec);
-  const TypeInfo& wanted = spec.component != nullptr ? *spec.component : *field.targetType;
+Object* FileLoader::ResolveComponent(const FieldInfo& field, const Reference& reference) {
+  GameObject* go = ResolveObject(reference);
+  const TypeInfo& wanted =
+      reference.component != nullptr ? *reference.component : *field.targetType;
   Component* found = nullptr;
   for (const auto& c : go->components()) {
     if (wanted.isInstance(*c)) {
@@ -450,13 +452,13 @@ Object* FileLoader::ResolveComponent(const FieldInfo& field, const RefSpec& spec
       break;
     }
   }
-  std::string where = JoinKey(spec.path, spec.component != nullptr ? "component" : "ref");
+  std::string where = JoinKey(reference.path, reference.component != nullptr ? "component" : "ref");
   if (found == nullptr) {
-    Fail(file_, where, DescribeTarget(spec) + " has no " + wanted.name + " component");
+    Fail(file_, where, DescribeTarget(reference) + " has no " + wanted.name + " component");
   }
   if (!field.targetType->isInstance(*found)) {
     Fail(file_, where,
-         "the first " + wanted.name + " on " + DescribeTarget(spec) + " is of type " +
+         "the first " + wanted.name + " on " + DescribeTarget(reference) + " is of type " +
              found->GetTypeInfo().name + ", but field \"" + field.name + "\" holds a " +
              field.targetType->name);
   }

@@ -49,7 +49,7 @@ class FileLoader {
 
  private:
   // One reference as written in the file, its shape already checked.
-  struct RefSpec {
+  struct Reference {
     std::string path;  // JSON path of the reference value
     bool null = false;
     bool hasRef = false;
@@ -61,18 +61,18 @@ class FileLoader {
   struct Pending {
     Object* owner;
     const FieldInfo* field;
-    std::vector<RefSpec> refs;  // one entry, or the entries of a component reference list
+    std::vector<Reference> refs;  // one entry, or the entries of a component reference list
   };
 
   void BuildComponent(GameObject& go, const Json& j, const std::string& path);
   void ReadField(Object& target, const FieldInfo& field, const Json& v, const std::string& path);
   void ReadRecords(Object& target, const FieldInfo& field, const Json& v, const std::string& path);
-  RefSpec ParseRef(const FieldInfo& field, const Json& v, const std::string& path) const;
+  Reference ParseRef(const FieldInfo& field, const Json& v, const std::string& path) const;
 
-  void Resolve(Object& owner, const FieldInfo& field, const RefSpec& spec);
-  GameObject* ResolveObject(const RefSpec& spec);
-  Object* ResolveComponent(const FieldInfo& field, const RefSpec& spec);
-  std::string DescribeTarget(const RefSpec& spec) const;
+  void Resolve(Object& owner, const FieldInfo& field, const Reference& reference);
+  GameObject* ResolveObject(const Reference& reference);
+  Object* ResolveComponent(const FieldInfo& field, const Reference& reference);
+  std::string DescribeTarget(const Reference& reference) const;
 
   ContentStore& store_;
   std::string file_;
