@@ -106,4 +106,65 @@ TEST_F(LooptrapProcess, BadContentNamesTheFile) {
   EXPECT_EQ(LineCount(run.err), 1) << run.err;
 }
 
+// Every line of an event stream as JSON; fails the test on a line that is not an object with a
+// frame and a type.
+std::vector<nlohmann::json> EventLines(const std::string& text) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    nlohmann::json json = nlohmann::json::parse(line, nullptr, false);
+    EXPECT_TRUE(json.is_object() && json.contains("frame") && json.contains("type")) << line;
+    lines.push_back(json);
+  }
+  return lines;
+}
+
+bool HasEvent(const std::vector<nlohmann::json>& lines, const nlohmann::json& wanted) {
+  for (const auto& line : lines) {
+    bool all = true;
+    for (const auto& [key, value] : wanted.items()) {
+      all = all && line.contains(key) && line[key] == value;
+    }
+    if (all) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(LooptrapProcess, HeadlessRunStartsLevelOneAndWritesTheSave) {
+  RunResult run = Looptrap("--headless --frames 120 --events -");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<nlohmann::json> lines = EventLines(run.out);
+  EXPECT_TRUE(HasEvent(lines, {{"frame", 0}, {"type", "scene"}, {"name", "MainScene"}}));
+  EXPECT_TRUE(HasEvent(lines, {{"type", "prefs"}, {"key", "SaveKey"}, {"value", "{\"level\":1}"}}));
+  EXPECT_TRUE(HasEvent(lines, {{"type", "analytics"}, {"event", "level_start"}, {"level", "1"}}));
+  EXPECT_TRUE(HasEvent(lines, {{"type", "level"}, {"level", 1}}));
+  auto prefs = nlohmann::json::parse(ReadFile(dir / "data" / "prefs.json"));
+  EXPECT_EQ(prefs["SaveKey"], "{\"level\":1}");
+}
+
+TEST_F(LooptrapProcess, SameSeedGivesTheSameEventStream) {
+  RunResult first = Looptrap("--headless --frames 90 --seed 7 --events -");
+  fs::remove_all(dir / "data");
+  RunResult second = Looptrap("--headless --frames 90 --seed 7 --events -");
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_FALSE(first.out.empty());
+  EXPECT_EQ(first.out, second.out);
+}
+
+TEST_F(LooptrapProcess, UnreadableSaveStartsANewRecordAndKeepsTheOldFile) {
+  const std::string damaged = R"({"SaveKey": "{\"level\": \"three\"}"})";
+  WriteFile(dir / "data" / "prefs.json", damaged);
+  RunResult run = Looptrap("--headless --frames 5");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("prefs.json"));
+  EXPECT_THAT(run.err, HasSubstr("SaveKey"));
+  EXPECT_EQ(ReadFile(dir / "data" / "prefs.json.bad"), damaged);
+  auto prefs = nlohmann::json::parse(ReadFile(dir / "data" / "prefs.json"));
+  EXPECT_EQ(prefs["SaveKey"], "{\"level\":1}");
+}
+
 }  // namespace
