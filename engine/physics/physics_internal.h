@@ -17,10 +17,10 @@ namespace engine {
 
 struct BodyProxy;
 
-struct Pose {
+struct BodyPose {
   Vec3 position{};
   Quat rotation{};
-  bool operator==(const Pose&) const = default;
+  bool operator==(const BodyPose&) const = default;
 };
 
 // What a Bullet collision object's user index says its user pointer is.
@@ -42,7 +42,7 @@ struct ColliderProxy {
   bool trigger = false;  // as built
   bool inWorld = false;  // `object` is in the Bullet world
   bool dirty = false;    // waits in Impl::dirtyColliders to be rebuilt
-  Pose lastPose;         // standalone: the object's pose last given to Bullet
+  BodyPose lastPose;         // standalone: the object's pose last given to Bullet
 };
 
 // A registered Rigidbody.
@@ -58,7 +58,7 @@ struct BodyProxy {
   bool built = false;
   bool inWorld = false;
   bool dirty = false;  // waits in Impl::dirtyBodies to be rebuilt
-  Pose lastPose;       // the object's pose last given to or taken from Bullet
+  BodyPose lastPose;       // the object's pose last given to or taken from Bullet
 };
 
 // Pairs are formed only between objects whose layers collide, never within one body, never
@@ -112,12 +112,12 @@ class PhysicsWorld::Impl {
 };
 
 // The world pose of a Transform.
-Pose ReadPose(const Transform& transform);
-btTransform ToBt(const Pose& pose);
+BodyPose ReadPose(const Transform& transform);
+btTransform ToBt(const BodyPose& pose);
 // The world pose of a collider's shape for its object at `objectPose`.
-btTransform ColliderTransform(const ColliderProxy& cp, const Pose& objectPose);
+btTransform ColliderTransform(const ColliderProxy& cp, const BodyPose& objectPose);
 // The world pose of a body (its centre of mass) for its object at `objectPose`.
-btTransform BodyTransform(const BodyProxy& bp, const Pose& objectPose);
+btTransform BodyTransform(const BodyProxy& bp, const BodyPose& objectPose);
 bool Finite(Vec3 v);
 
 }  // namespace engine

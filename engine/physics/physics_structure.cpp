@@ -118,20 +118,20 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   return (a.body != nullptr && !a.body->kinematic) || (b.body != nullptr && !b.body->kinematic);
 }
 
-Pose ReadPose(const Transform& t) {
+BodyPose ReadPose(const Transform& t) {
   return {t.position(), t.rotation()};
 }
 
-btTransform ToBt(const Pose& p) {
+btTransform ToBt(const BodyPose& p) {
   return btTransform(ToBt(p.rotation), ToBt(p.position));
 }
 
-btTransform ColliderTransform(const ColliderProxy& cp, const Pose& objectPose) {
+btTransform ColliderTransform(const ColliderProxy& cp, const BodyPose& objectPose) {
   return btTransform(ToBt(objectPose.rotation),
                      ToBt(objectPose.position + objectPose.rotation * cp.scaledCenter));
 }
 
-btTransform BodyTransform(const BodyProxy& bp, const Pose& objectPose) {
+btTransform BodyTransform(const BodyProxy& bp, const BodyPose& objectPose) {
   return btTransform(ToBt(objectPose.rotation),
                      ToBt(objectPose.position + objectPose.rotation * bp.centerOfMass));
 }
@@ -264,14 +264,14 @@ void PhysicsWorld::Impl::Rehome(ColliderProxy& cp) {
 void PhysicsWorld::Impl::RebuildBody(BodyProxy& bp) {
   RemoveFromWorld(bp);
   Rigidbody& rb = *bp.rigidbody;
-  Pose objectPose = ReadPose(rb.gameObject()->transform());
+  BodyPose objectPose = ReadPose(rb.gameObject()->transform());
   Quat inverse = objectPose.rotation.Inverse();
 
   // Centre of mass: the volume-weighted centre of the solids, in the object's frame.
   Vec3 com{};
   float total = 0;
   for (ColliderProxy* cp : bp.solids) {
-    Pose colliderObject = ReadPose(cp->collider->gameObject()->transform());
+    BodyPose colliderObject = ReadPose(cp->collider->gameObject()->transform());
     Vec3 centre = FromBt(ColliderTransform(*cp, colliderObject).getOrigin());
     float w = std::fmax(Volume(cp->shape), 1e-9f);
     com += (inverse * (centre - objectPose.position)) * w;
@@ -285,7 +285,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyProxy& bp) {
   uint32_t group = 0;
   uint32_t mask = 0;
   for (ColliderProxy* cp : bp.solids) {
-    Pose colliderObject = ReadPose(cp->collider->gameObject()->transform());
+    BodyPose colliderObject = ReadPose(cp->collider->gameObject()->transform());
     cp->local = bodyPose.inverse() * ColliderTransform(*cp, colliderObject);
     group |= cp->layerBit;
     mask |= owner.CollisionMask(cp->collider->gameObject()->layer);

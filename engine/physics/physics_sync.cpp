@@ -14,7 +14,7 @@ namespace {
 constexpr float kTeleportDistance = 1e-4f;
 constexpr float kTeleportQuatDot = 1 - 1e-6f;
 
-bool Moved(const Pose& a, const Pose& b) {
+bool Moved(const BodyPose& a, const BodyPose& b) {
   if ((a.position - b.position).SqrLength() > kTeleportDistance * kTeleportDistance) {
     return true;
   }
@@ -31,7 +31,7 @@ void PhysicsWorld::Impl::SyncFromTransforms(bool forQuery) {
     if (!cp.inWorld) {
       continue;
     }
-    Pose pose = ReadPose(cp.collider->gameObject()->transform());
+    BodyPose pose = ReadPose(cp.collider->gameObject()->transform());
     if (pose == cp.lastPose) {
       continue;
     }
@@ -47,7 +47,7 @@ void PhysicsWorld::Impl::SyncFromTransforms(bool forQuery) {
     if (!bp.inWorld) {
       continue;
     }
-    Pose pose = ReadPose(bp.rigidbody->gameObject()->transform());
+    BodyPose pose = ReadPose(bp.rigidbody->gameObject()->transform());
     if (bp.kinematic) {
       if (pose == bp.lastPose) {
         continue;
