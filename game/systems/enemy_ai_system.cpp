@@ -1,10 +1,161 @@
 #include "game/systems/enemy_ai_system.h"
 
-EnemyAiSystem::EnemyAiSystem(GameSettings* _settings, RuvoUtility::Entity* _playerEntity) {
-  (void)_settings;
-  (void)_playerEntity;
+#include <cmath>
+#include <numbers>
+
+#include "engine/animation/animator.h"
+#include "engine/navigation/nav_mesh_agent.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "framework/ecs/ecs_definition.h"
+#include "framework/ecs/entity.h"
+#include "framework/ecs/entity_component.h"
+#include "framework/systems/singleton.h"
+#include "game/components/character_component.h"
+#include "game/components/enemy_component.h"
+#include "game/definitions/define.h"
+#include "game/definitions/game_settings.h"
+
+using RuvoUtility::ECSDefinition;
+using RuvoUtility::Entity;
+using RuvoUtility::EntityComponent;
+using RuvoUtility::Singleton;
+
+namespace {
+
+constexpr float kTurnRadians = EnemyAiSystem::kSightTurnDegrees * std::numbers::pi_v<float> / 180;
+const float kTurnCos = std::cos(kTurnRadians);
+const float kTurnSin = std::sin(kTurnRadians);
+
+// Turns a direction by one sweep step about world up: (0, 0, 1) goes to (sin, 0, cos).
+engine::Vec3 TurnAboutUp(engine::Vec3 d) {
+  return {d.x * kTurnCos + d.z * kTurnSin, d.y, d.z * kTurnCos - d.x * kTurnSin};
 }
 
-void EnemyAiSystem::OnUpdate(float /*deltaTime*/) {}
+// The entity behaviour a sight ray met: on the object of the collider's body first (a body's
+// colliders may sit on child objects), else on the collider's own object.
+EntityComponent* HitEntityComponent(const engine::RaycastHit& hit) {
+  if (hit.rigidbody != nullptr) {
+    if (auto* ec = hit.rigidbody->gameObject()->GetComponent<EntityComponent>()) {
+      return ec;
+    }
+  }
+  engine::GameObject* object = hit.gameObject();
+  return object != nullptr ? object->GetComponent<EntityComponent>() : nullptr;
+}
 
-void EnemyAiSystem::OnDestroy() {}
+}  // namespace
+
+EnemyAiSystem::EnemyAiSystem(GameSettings* _settings, Entity* _playerEntity)
+    : settings(_settings),
+      enemyGroup(Define::Group::EnemyGroup()),
+      playerEntity(_playerEntity),
+      layerMask(1 << Define::Layer::Player),
+      events_(Singleton::CurrentGameEvent()) {
+  events_->onGamePlayed.AddListener(this, &EnemyAiSystem::OnGamePlayed);
+  events_->onGameCleared.AddListener(this, &EnemyAiSystem::OnGameCleared);
+  events_->onDropObj.AddListener(this, &EnemyAiSystem::OnDropObj);
+}
+
+EnemyAiSystem::~EnemyAiSystem() {
+  OnDestroy();
+}
+
+void EnemyAiSystem::OnDestroy() {
+  // A table replaced by a reset is gone with its subscriptions.
+  if (events_ == nullptr || events_ != Singleton::CurrentGameEvent()) {
+    return;
+  }
+  events_->onGamePlayed.RemoveListener(this, &EnemyAiSystem::OnGamePlayed);
+  events_->onGameCleared.RemoveListener(this, &EnemyAiSystem::OnGameCleared);
+  events_->onDropObj.RemoveListener(this, &EnemyAiSystem::OnDropObj);
+}
+
+void EnemyAiSystem::OnGamePlayed() {
+  events_->onGamePlayed.RemoveListener(this, &EnemyAiSystem::OnGamePlayed);
+  isReady = true;
+}
+
+void EnemyAiSystem::OnUpdate(float deltaTime) {
+  if (!isReady) {
+    return;
+  }
+  const std::vector<Entity*>& slots = enemyGroup.groupEntities();
+  // Removals raised here only empty slots, so the indexes still to visit stay valid.
+  for (size_t i = slots.size(); i-- > 0;) {
+    Entity* enemy = slots[i];
+    if (enemy == nullptr) {
+      continue;
+    }
+    EnemyComponent* e = enemy->GetComponent<EnemyComponent>();
+    if (e->isDrop) {
+      e->dropTime += deltaTime;
+      // The removal takes the enemy out of this group, so it is raised once.
+      if (e->dropTime > kRemoveAfterDrop) {
+        events_->onRemoveEntity.Invoke(enemy);
+      }
+    } else if (e->isFound) {
+      e->agent->SetDestination(playerEntity->transform->position());
+    } else {
+      LookAroundEnemy(enemy);
+    }
+  }
+}
+
+void EnemyAiSystem::LookAroundEnemy(Entity* enemyEntity) {
+  engine::Transform& body = *enemyEntity->transform;
+  engine::Vec3 direction = body.forward();
+  for (int ray = 0; ray < kSightRays; ++ray) {
+    engine::Vec3 origin = body.position() + engine::Vec3::Up() * kEyeHeight;
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(origin, direction, hit, settings->eyeLen, layerMask)) {
+      EntityComponent* seen = HitEntityComponent(hit);
+      if (seen == nullptr) {
+        // Something on the player's layer that is no entity: the next ray looks the same way.
+        continue;
+      }
+      if (ECSDefinition::IsGroup(seen->ToEntity(), Define::Group::PlayerGroup())) {
+        enemyEntity->GetComponent<EnemyComponent>()->isFound = true;
+        enemyEntity->GetComponent<CharacterComponent>()->animator->CrossFade(Define::Animation::Run,
+                                                                             kCrossFade);
+        return;
+      }
+    }
+    direction = TurnAboutUp(direction);
+  }
+}
+
+void EnemyAiSystem::OnDropObj(Entity* entity) {
+  if (!ECSDefinition::IsGroup(entity, Define::Group::EnemyGroup())) {
+    return;
+  }
+  EnemyComponent* e = entity->GetComponent<EnemyComponent>();
+  e->isDrop = true;
+  // From here on the body moves under the physics world alone.
+  e->rb->SetKinematic(false);
+  e->rb->SetConstraints(engine::RigidbodyConstraints::None);
+  e->agent->SetEnabled(false);
+  CharacterComponent* character = entity->GetComponent<CharacterComponent>();
+  character->meshRenderer->SetMaterial(settings->nutralMat);
+  character->animator->CrossFade(Define::Animation::Fall, kCrossFade);
+}
+
+void EnemyAiSystem::OnGameCleared(bool isResult) {
+  events_->onGameCleared.RemoveListener(this, &EnemyAiSystem::OnGameCleared);
+  if (isResult) {
+    return;
+  }
+  // A failed level: every enemy, falling ones included, runs; the ones still standing chase.
+  const std::vector<Entity*>& slots = enemyGroup.groupEntities();
+  for (Entity* enemy : slots) {
+    if (enemy == nullptr) {
+      continue;
+    }
+    enemy->GetComponent<CharacterComponent>()->animator->CrossFade(Define::Animation::Run,
+                                                                   kCrossFade);
+    enemy->GetComponent<EnemyComponent>()->isFound = true;
+  }
+}
