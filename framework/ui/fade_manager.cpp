@@ -19,18 +19,24 @@ FadeManager* FadeManager::Instance() {
     return instance;
   }
   engine::Runtime& runtime = engine::Runtime::Current();
-  engine::GameObject* fadeTemplate = runtime.LoadResource(AssetPathCustom);
+  const char* path = AssetPathCustom;
+  engine::GameObject* fadeTemplate = runtime.LoadResource(path);
   if (fadeTemplate == nullptr) {
-    fadeTemplate = runtime.LoadResource(AssetPathDefault);
+    path = AssetPathDefault;
+    fadeTemplate = runtime.LoadResource(path);
   }
   if (fadeTemplate == nullptr) {
     throw std::runtime_error(std::string("no fade canvas: neither resource \"") + AssetPathCustom +
                              "\" nor \"" + AssetPathDefault + "\" exists");
   }
-  FadeManager* fade = fadeTemplate->GetComponent<FadeManager>();
-  if (fade == nullptr || fade->image == nullptr) {
-    throw std::runtime_error(std::string("the fade canvas resource \"") + fadeTemplate->name +
-                             "\" has no FadeManager with an image");
+  const FadeManager* authored = fadeTemplate->GetComponent<FadeManager>();
+  if (authored == nullptr) {
+    throw std::runtime_error(std::string("resource \"") + path + "\": the root object \"" +
+                             fadeTemplate->name + "\" has no FadeManager component");
+  }
+  if (authored->image == nullptr) {
+    throw std::runtime_error(std::string("resource \"") + path +
+                             "\": field \"FadeManager.image\" is not set");
   }
   engine::GameObject* copy = runtime.persistentScene().Instantiate(*fadeTemplate);
   instance = copy->GetComponent<FadeManager>();

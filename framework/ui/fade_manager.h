@@ -24,11 +24,14 @@ class FadeManager : public FadeManagerBase {
   engine::GameObject* loadingObj = nullptr;
 
   // The singleton, created from its resource on first use (and again if it was destroyed).
-  // Throws std::runtime_error when neither resource exists or the template has no FadeManager.
+  // Throws std::runtime_error naming the resource when neither exists or the template has no
+  // FadeManager with an image; nothing is created then.
   static FadeManager* Instance();
 
   void SetAlphaOne() override;
   void Open(std::function<void()> cb, float dur) override;
+  // The base Close (the loading object stays as it is) and the one that can show it.
+  using FadeManagerBase::Close;
   void Close(std::function<void()> cb, float dur, bool isShowLoadingObj);
 
   // Routines for a caller that waits for a fade. A fade cancelled by a later one never
