@@ -9,16 +9,20 @@ namespace RuvoUtility {
 class Entity;
 }
 class GameSettings;
-class StartCanvas;
-class PlayCanvas;
-class ClearCanvas;
-class FailureCanvas;
 
-// Placeholder until the gameplay is built: takes part in the frame and does nothing.
+// Keeps the main camera rigidly at cameraFollowDis x cameraFollowDir (used unnormalised) from the
+// player's character, every frame; the camera's authored rotation is never touched. Listens to
+// no channel.
 class CameraFollowSystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUpdateSystem {
  public:
-  explicit CameraFollowSystem(GameSettings* _settings, engine::Transform* _mainCamera,
-                              RuvoUtility::Entity* _playerEntity);
+  CameraFollowSystem(GameSettings* _settings, engine::Transform* _mainCamera,
+                     RuvoUtility::Entity* _playerEntity);
+
+  // Places the camera; deltaTime is not used.
   void OnUpdate(float deltaTime) override;
   void OnDestroy() override;
+
+  GameSettings* settings = nullptr;
+  engine::Transform* mainCamera = nullptr;
+  RuvoUtility::Entity* playerEntity = nullptr;
 };

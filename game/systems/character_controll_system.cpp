@@ -1,13 +1,318 @@
 #include "game/systems/character_controll_system.h"
 
-CharacterControllSystem::CharacterControllSystem(RuvoUtility::Entity* _playerEntity,
-                                                 GameSettings* _settings,
-                                                 RuvoUtility::Entity* _levelEntity) {
-  (void)_playerEntity;
-  (void)_settings;
-  (void)_levelEntity;
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "engine/animation/animator.h"
+#include "engine/content/content_error.h"
+#include "engine/core/log.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
+#include "engine/render/particle_system.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transform.h"
+#include "framework/ecs/ecs_definition.h"
+#include "framework/ecs/entity.h"
+#include "framework/ecs/entity_component.h"
+#include "framework/events/game_event.h"
+#include "framework/systems/singleton.h"
+#include "game/components/character_component.h"
+#include "game/components/cutter_component.h"
+#include "game/components/ik_component.h"
+#include "game/components/level_component.h"
+#include "game/components/line_component.h"
+#include "game/components/player_component.h"
+#include "game/definitions/define.h"
+#include "game/definitions/game_settings.h"
+#include "game/systems/trail_loop.h"
+
+using engine::AvatarIKGoal;
+using engine::Vec3;
+using RuvoUtility::ECSDefinition;
+using RuvoUtility::Entity;
+using RuvoUtility::EntityComponent;
+
+namespace {
+
+constexpr float kSampleSpacing = 0.2f;  // world units a new trail point must be beyond the last
+constexpr float kTrailHeight = 0.1f;    // trail points float this far above the character's feet
+constexpr float kProbeHeight = 0.5f;    // the blocking probe starts this high above the feet
+constexpr float kProbeLength = 1.25f;   // world units
+constexpr float kCrossFadeSeconds = 0.2f;
+constexpr int32_t kSpecialCutGauge = 5;  // drops that fill the gauge
+constexpr float kGaugeStep = 0.41f;      // "_Range" per drop
+constexpr const char* kRange = "_Range";
+constexpr float kSpecialLen = 2;
+
+// Points the trail can hold: they are more than kSampleSpacing apart and the length limit (at
+// most twice lineMaxLen) drops the oldest one as soon as it is exceeded, so the trail stays
+// within limit / spacing + 2 points. The margin covers rounding; the cap keeps an absurd
+// authored length from reserving without bound (the vector still grows if ever needed).
+std::size_t TrailCapacity(float lineMaxLen) {
+  constexpr std::size_t kMargin = 8;
+  constexpr float kMaxReserved = 1 << 16;
+  const float points = lineMaxLen * kSpecialLen / kSampleSpacing;
+  if (!(points > 0)) {
+    return kMargin;
+  }
+  return static_cast<std::size_t>(std::min(points, kMaxReserved)) + kMargin;
 }
 
-void CharacterControllSystem::OnUpdate(float /*deltaTime*/) {}
+float TrailLength(const std::vector<Vec3>& trail) {
+  float length = 0;
+  for (std::size_t i = 1; i < trail.size(); ++i) {
+    length += engine::Distance(trail[i - 1], trail[i]);
+  }
+  return length;
+}
 
-void CharacterControllSystem::OnDestroy() {}
+// The references this system follows every frame come from authored data; a missing one is a
+// content problem, reported once here with the object and field instead of failing in play.
+class AuthoringCheck {
+ public:
+  AuthoringCheck(const Entity* entity, std::string what) : what_(std::move(what)) {
+    if (entity != nullptr && entity->gameObject != nullptr) {
+      file_ = "scenes/" + entity->gameObject->scene().name() + ".json";
+      what_ = "object \"" + entity->gameObject->name + "\": " + what_;
+    }
+  }
+  template <class T>
+  T* Require(T* reference, const char* field) const {
+    if (reference == nullptr) {
+      throw engine::ContentError(file_, what_ + "." + field, "must be set");
+    }
+    return reference;
+  }
+
+ private:
+  std::string file_ = "content";
+  std::string what_;
+};
+
+}  // namespace
+
+CharacterControllSystem::CharacterControllSystem(Entity* _playerEntity, GameSettings* _settings,
+                                                 Entity* _levelEntity)
+    : playerEntity(_playerEntity),
+      settings(_settings),
+      layerMask(1 << Define::Layer::Obstacle),
+      specialLen(1) {
+  walkedPosies.reserve(TrailCapacity(settings->lineMaxLen));
+
+  const AuthoringCheck entityCheck(playerEntity, "EntityComponent.components");
+  player_ = entityCheck.Require(playerEntity->GetComponent<PlayerComponent>(), "PlayerComponent");
+  const AuthoringCheck playerCheck(playerEntity, "PlayerComponent");
+  playerCheck.Require(player_->cutterMat, "cutterMat");
+  playerCheck.Require(player_->specialCutEff, "specialCutEff");
+  playerCheck.Require(player_->cutterEc, "cutterEc");
+  auto* line = entityCheck.Require(playerEntity->GetComponent<LineComponent>(), "LineComponent");
+  line_ = AuthoringCheck(playerEntity, "LineComponent").Require(line->lineRenderer, "lineRenderer");
+  auto* character =
+      entityCheck.Require(playerEntity->GetComponent<CharacterComponent>(), "CharacterComponent");
+  animator_ =
+      AuthoringCheck(playerEntity, "CharacterComponent").Require(character->animator, "animator");
+  ik_ = AuthoringCheck(playerEntity, "EntityComponent.monoBehaviorComponents")
+            .Require(playerEntity->GetComponent<IKComponent>(), "IKComponent");
+  const AuthoringCheck ikCheck(playerEntity, "IKComponent");
+  ikCheck.Require(ik_->leftHandAnchor, "leftHandAnchor");
+  ikCheck.Require(ik_->rightHandAnchor, "rightHandAnchor");
+  auto* level = AuthoringCheck(_levelEntity, "EntityComponent.components")
+                    .Require(_levelEntity->GetComponent<LevelComponent>(), "LevelComponent");
+  AuthoringCheck(_levelEntity, "LevelComponent").Require(level->playerStart, "playerStart");
+  // Building the cutter's entity announces nothing; it is checked before anything changes.
+  cutterEntity = player_->cutterEc->ToEntity();
+  cutter_ = AuthoringCheck(cutterEntity, "EntityComponent.components")
+                .Require(cutterEntity->GetComponent<CutterComponent>(), "CutterComponent");
+  const AuthoringCheck cutterCheck(cutterEntity, "CutterComponent");
+  cutterCheck.Require(cutter_->animator, "animator");
+  cutterCheck.Require(cutter_->boxCollider, "boxCollider");
+  cutterCheck.Require(cutter_->rb, "rb");
+
+  line_->SetMaterial(settings->lineMat);
+  playerEntity->transform->SetPosition(level->playerStart->position());
+  player_->cutterMat->SetFloat(kRange, 0);
+
+  cutter_->animator->SetEnabled(false);
+
+  // The start point, without the trail's raise: the trail is never empty.
+  walkedPosies.push_back(playerEntity->transform->position());
+
+  events_ = RuvoUtility::Singleton::CurrentGameEvent();
+  events_->onOneTouchBegin.AddListener(this, &CharacterControllSystem::OnTouchBegin);
+  events_->onOneTouchMove.AddListener(this, &CharacterControllSystem::OnTouchMove);
+  events_->onOneTouchEnded.AddListener(this, &CharacterControllSystem::OnTouchEnd);
+  events_->onAnimatorIK.AddListener(this, &CharacterControllSystem::OnAnimatorIK);
+  events_->onTriggerEnter.AddListener(this, &CharacterControllSystem::OnTriggerEnter);
+  events_->onGameCleared.AddListener(this, &CharacterControllSystem::OnGameCleared);
+  events_->onDroppedSuccess.AddListener(this, &CharacterControllSystem::OnDroppedSuccess);
+}
+
+CharacterControllSystem::~CharacterControllSystem() {
+  RemoveAllEvent();
+}
+
+void CharacterControllSystem::OnUpdate(float deltaTime) {
+  if (isReady) {
+    UpdateCharacter(deltaTime);
+  }
+}
+
+void CharacterControllSystem::OnDestroy() {
+  RemoveAllEvent();
+}
+
+void CharacterControllSystem::RemoveAllEvent() {
+  // A table replaced by a reset is gone with every subscription in it.
+  if (events_ == nullptr || events_ != RuvoUtility::Singleton::CurrentGameEvent()) {
+    return;
+  }
+  events_->onOneTouchBegin.RemoveListener(this, &CharacterControllSystem::OnTouchBegin);
+  events_->onOneTouchMove.RemoveListener(this, &CharacterControllSystem::OnTouchMove);
+  events_->onOneTouchEnded.RemoveListener(this, &CharacterControllSystem::OnTouchEnd);
+  events_->onAnimatorIK.RemoveListener(this, &CharacterControllSystem::OnAnimatorIK);
+  events_->onTriggerEnter.RemoveListener(this, &CharacterControllSystem::OnTriggerEnter);
+  events_->onGameCleared.RemoveListener(this, &CharacterControllSystem::OnGameCleared);
+  events_->onDroppedSuccess.RemoveListener(this, &CharacterControllSystem::OnDroppedSuccess);
+}
+
+void CharacterControllSystem::UpdateCharacter(float deltaTime) {
+  engine::Transform& body = *playerEntity->transform;
+
+  // The probe looks along the heading from before this step's turn, so a turn away from an
+  // obstacle frees the character one step later.
+  const Vec3 origin = body.position() + Vec3{0, kProbeHeight, 0};
+  const Vec3 probeDir = body.forward();
+
+  // Turning toward the zero vector keeps the heading.
+  body.SetForward(engine::RotateTowards(probeDir, forwardDir, settings->rotateSpeed * deltaTime));
+
+  engine::RaycastHit hit;
+  if (!engine::Physics::Raycast(origin, probeDir, hit, kProbeLength, layerMask)) {
+    body.SetPosition(body.position() + body.forward() * deltaTime * settings->playerMoveSpeed);
+  }
+
+  const Vec3 sample = body.position() + Vec3{0, kTrailHeight, 0};
+  if (!(engine::Distance(walkedPosies.back(), sample) > kSampleSpacing)) {
+    return;
+  }
+  walkedPosies.push_back(sample);
+  // One point per sample at most: a trail that is still too long shrinks over later samples.
+  if (TrailLength(walkedPosies) > settings->lineMaxLen * specialLen) {
+    walkedPosies.erase(walkedPosies.begin());
+  }
+
+  const int count = static_cast<int>(walkedPosies.size());
+  line_->SetPositionCount(count);
+  line_->SetPositions(walkedPosies.data(), count);
+
+  if (IsCross() && player_->specialCutGauge >= kSpecialCutGauge) {
+    // The special cut is spent on this loop, whose hole was raised with the long trail. The
+    // line shows the fresh trail from the next sample on.
+    player_->specialCutGauge = 0;
+    specialLen = 1;
+    player_->cutterMat->SetFloat(kRange, 0);
+    player_->specialCutEff->Stop();
+    line_->SetMaterial(settings->lineMat);
+    ResetTrail(sample);
+  }
+}
+
+bool CharacterControllSystem::IsCross() {
+  // A fresh list for every loop: the listeners may keep it.
+  std::vector<Vec3> holePoints;
+  if (!FindTrailLoop(walkedPosies, holePoints)) {
+    return false;
+  }
+  engine::Log::Info("Cross");
+  RuvoUtility::Singleton::instance->gameEvent->onGenerateHole.Invoke(holePoints);
+  return true;
+}
+
+void CharacterControllSystem::OnTouchBegin(Vec3 touch) {
+  prevTouchPos = touch;
+  animator_->CrossFade(Define::Animation::Run, kCrossFadeSeconds);
+  cutter_->animator->SetEnabled(true);
+  isReady = true;
+}
+
+void CharacterControllSystem::OnTouchMove(Vec3 touch) {
+  // The direction of the finger's last step, whatever its size; screen up is world +z.
+  const Vec3 step = (touch - prevTouchPos).Normalized();
+  forwardDir = {step.x, 0, step.y};
+  prevTouchPos = touch;
+}
+
+void CharacterControllSystem::OnTouchEnd(Vec3 /*touch*/) {
+  isReady = false;
+  animator_->CrossFade(Define::Animation::Idle, kCrossFadeSeconds);
+  cutter_->animator->SetEnabled(false);
+}
+
+void CharacterControllSystem::OnAnimatorIK(Entity* entity) {
+  if (entity == playerEntity) {
+    SetAnimatorIK(1);
+  }
+}
+
+void CharacterControllSystem::SetAnimatorIK(float weight) {
+  animator_->SetIKPositionWeight(AvatarIKGoal::LeftHand, weight);
+  animator_->SetIKPositionWeight(AvatarIKGoal::RightHand, weight);
+  animator_->SetIKRotationWeight(AvatarIKGoal::LeftHand, weight);
+  animator_->SetIKRotationWeight(AvatarIKGoal::RightHand, weight);
+  animator_->SetIKPosition(AvatarIKGoal::LeftHand, ik_->leftHandAnchor->position());
+  animator_->SetIKPosition(AvatarIKGoal::RightHand, ik_->rightHandAnchor->position());
+}
+
+void CharacterControllSystem::OnTriggerEnter(Entity* entity, engine::Collider* other) {
+  if (entity == nullptr || !ECSDefinition::IsGroup(entity, Define::Group::PlayerGroup())) {
+    return;
+  }
+  if (other == nullptr) {
+    return;
+  }
+  auto* otherEc = other->gameObject()->GetComponent<EntityComponent>();
+  if (otherEc == nullptr ||
+      !ECSDefinition::IsGroup(otherEc->ToEntity(), Define::Group::EnemyGroup())) {
+    return;
+  }
+  OnGameCleared(false);
+  SetAnimatorIK(0);
+  animator_->CrossFade(Define::Animation::Death, kCrossFadeSeconds);
+  // The cutter drops out of the hands and falls under physics.
+  cutter_->animator->SetEnabled(false);
+  cutter_->boxCollider->SetTrigger(false);
+  cutter_->rb->SetKinematic(false);
+}
+
+void CharacterControllSystem::OnGameCleared(bool isResult) {
+  isReady = false;
+  if (isResult) {
+    animator_->CrossFade(Define::Animation::Idle, kCrossFadeSeconds);
+  }
+  RemoveAllEvent();
+}
+
+void CharacterControllSystem::OnDroppedSuccess() {
+  player_->specialCutGauge += 1;
+  player_->cutterMat->SetFloat(kRange, static_cast<float>(player_->specialCutGauge) * kGaugeStep);
+  if (player_->specialCutGauge >= kSpecialCutGauge) {
+    // The trail restarts one unit ahead of the character, twice as long until the next loop.
+    engine::Transform& body = *playerEntity->transform;
+    ResetTrail(body.position() + Vec3{0, kTrailHeight, 0} + body.forward());
+    player_->specialCutEff->Play();
+    line_->SetMaterial(settings->specialLineMat);
+    specialLen = kSpecialLen;
+  }
+}
+
+void CharacterControllSystem::ResetTrail(Vec3 point) {
+  // clear keeps the capacity reserved at construction.
+  walkedPosies.clear();
+  walkedPosies.push_back(point);
+}

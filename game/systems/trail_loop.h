@@ -1,0 +1,18 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "engine/core/vec.h"
+
+// Whether the newest segment of a trail (world points, oldest first) crosses an older segment
+// of the same trail on the ground plane (x and z). When it does, `loop` is replaced by the closed
+// outline [X, P[i+1], ..., P[N-2], X], where i is the oldest crossed segment and X the crossing
+// point with y = 0; the trail points keep their own y. Otherwise `loop` is left as it was.
+//
+// The arithmetic is fixed in 32-bit floats (the build keeps a*b - c*d unfused) so that every
+// build finds the same loop and the same crossing point for the same trail. Touching is not
+// crossing: both side tests are strict. Trails of fewer than four points never cross (the
+// segment just before the newest one shares its end with it). Allocates only when a loop is
+// found and `loop` has too little capacity.
+bool FindTrailLoop(std::span<const engine::Vec3> trail, std::vector<engine::Vec3>& loop);
