@@ -22,6 +22,9 @@
 #include "game/components/player_component.h"
 #include "game/definitions/game_settings.h"
 #include "game/main/game_main.h"
+#include "game/view/camera_depth_texture_mode.h"
+#include "game/view/level_label.h"
+#include "game/view/safe_area_fixer.h"
 
 void RegisterGameTypes() {
   using namespace RuvoUtility;
@@ -62,4 +65,7 @@ void RegisterGameTypes() {
   engine::TypeOf<AlwaysCanvas>();
   engine::TypeOf<GameSettings>();
   engine::TypeOf<GameMain>();
+  engine::TypeOf<CommonVestraHC::UI::SafeAreaFixer>();
+  engine::TypeOf<CameraDepthTextureMode>();
+  engine::TypeOf<LevelLabel>();
 }
