@@ -1,10 +1,200 @@
 #include "game/systems/level_rule_system.h"
 
-LevelRuleSystem::LevelRuleSystem(GameSettings* _settings, RuvoUtility::Entity* _levelEntity) {
-  (void)_settings;
-  (void)_levelEntity;
+#include <string>
+
+#include "engine/content/content_error.h"
+#include "engine/navigation/nav_mesh_obstacle.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "framework/ecs/ecs_definition.h"
+#include "framework/ecs/entity.h"
+#include "framework/ecs/entity_component.h"
+#include "framework/systems/singleton.h"
+#include "game/components/character_component.h"
+#include "game/components/enemy_component.h"
+#include "game/components/level_component.h"
+#include "game/components/obstacle_component.h"
+#include "game/definitions/define.h"
+#include "game/definitions/game_settings.h"
+
+using RuvoUtility::ECSDefinition;
+using RuvoUtility::Entity;
+using RuvoUtility::EntityComponent;
+using RuvoUtility::Singleton;
+
+namespace {
+
+// "Level1/Obstacles/Crate": where an authoring problem sits, for the error message.
+std::string ObjectPath(const engine::GameObject& object) {
+  std::string path = object.name;
+  for (const engine::Transform* t = object.transform().parent(); t != nullptr; t = t->parent()) {
+    path = t->gameObject()->name + "/" + path;
+  }
+  return "object \"" + path + "\"";
 }
 
-void LevelRuleSystem::OnUpdate(float /*deltaTime*/) {}
+[[noreturn]] void Missing(const std::string& where, const std::string& field,
+                          const std::string& why) {
+  throw engine::ContentError(where, field, "is empty; " + why);
+}
 
-void LevelRuleSystem::OnDestroy() {}
+}  // namespace
+
+LevelRuleSystem::LevelRuleSystem(GameSettings* _settings, Entity* _levelEntity)
+    : settings(_settings),
+      levelEntity(_levelEntity),
+      enemyGroup(Define::Group::EnemyGroup()),
+      events_(Singleton::CurrentGameEvent()) {
+  CheckAuthoredData();
+  const int64_t enemyKey = Define::Group::EnemyGroup();
+  events_->onSetPool.Invoke(enemyKey, settings->enemyEc, kEnemyPoolSize);
+
+  const engine::Transform& spawnPoints =
+      *levelEntity->GetComponent<LevelComponent>()->enemiesParent;
+  const int spawnCount = spawnPoints.childCount();
+  spawnEnemyEntities.reserve(static_cast<size_t>(spawnCount));
+  for (int i = 0; i < spawnCount; ++i) {
+    Entity* enemy = Singleton::instance->gameModule->GetPoolEntity(enemyKey);
+    // The navigation agent follows on its next step: it rejoins the mesh where code put it.
+    enemy->transform->SetPosition(spawnPoints.GetChild(i)->position());
+    enemy->GetComponent<CharacterComponent>()->meshRenderer->SetMaterial(settings->enemyMat);
+    spawnEnemyEntities.push_back(enemy);
+  }
+  enemyCount = spawnCount;
+
+  events_->onFinishedLoad.AddListener(this, &LevelRuleSystem::OnFinishedLoad);
+  events_->onTriggerEnter.AddListener(this, &LevelRuleSystem::OnTriggerEnter);
+  events_->onDropObj.AddListener(this, &LevelRuleSystem::OnDropObj);
+}
+
+LevelRuleSystem::~LevelRuleSystem() {
+  OnDestroy();
+}
+
+void LevelRuleSystem::CheckAuthoredData() const {
+  const std::string settingsName =
+      settings->assetPath.empty() ? "GameSettings" : "assets/" + settings->assetPath + ".json";
+  if (settings->enemyEc == nullptr) {
+    Missing(settingsName, "enemyEc", "the level rules stock the enemy pool from it");
+  }
+  Entity* enemy = settings->enemyEc->ToEntity();
+  const std::string enemyName = ObjectPath(*enemy->gameObject);
+  auto* character = enemy->GetComponent<CharacterComponent>();
+  auto* enemyRecord = enemy->GetComponent<EnemyComponent>();
+  if (character == nullptr || enemyRecord == nullptr) {
+    throw engine::ContentError(enemyName, "EntityComponent.components",
+                               "an enemy template needs a CharacterComponent and an "
+                               "EnemyComponent");
+  }
+  if (character->animator == nullptr) {
+    Missing(enemyName, "CharacterComponent.animator", "the enemy runs and falls through it");
+  }
+  if (character->meshRenderer == nullptr) {
+    Missing(enemyName, "CharacterComponent.meshRenderer", "the enemy's body material is set");
+  }
+  if (enemyRecord->agent == nullptr) {
+    Missing(enemyName, "EnemyComponent.agent", "the enemy chases through it");
+  }
+  if (enemyRecord->rb == nullptr) {
+    Missing(enemyName, "EnemyComponent.rb", "the enemy falls through it");
+  }
+
+  const std::string levelName = ObjectPath(*levelEntity->gameObject);
+  auto* level = levelEntity->GetComponent<LevelComponent>();
+  if (level == nullptr) {
+    throw engine::ContentError(levelName, "EntityComponent.components",
+                               "a level template needs a LevelComponent");
+  }
+  if (level->enemiesParent == nullptr) {
+    Missing(levelName, "LevelComponent.enemiesParent", "its children are the enemy spawn points");
+  }
+  if (level->ObstacleParent == nullptr) {
+    Missing(levelName, "LevelComponent.ObstacleParent", "its children are the level's obstacles");
+  }
+  const engine::Transform& obstacles = *level->ObstacleParent;
+  for (int i = 0; i < obstacles.childCount(); ++i) {
+    engine::GameObject& object = *obstacles.GetChild(i)->gameObject();
+    auto* ec = object.GetComponent<EntityComponent>();
+    if (ec == nullptr) {
+      throw engine::ContentError(ObjectPath(object), "components",
+                                 "an obstacle needs an EntityComponent");
+    }
+    auto* obstacle = ec->ToEntity()->GetComponent<ObstacleComponent>();
+    if (obstacle == nullptr) {
+      throw engine::ContentError(ObjectPath(object), "EntityComponent.components",
+                                 "an obstacle needs an ObstacleComponent");
+    }
+    if (obstacle->navMeshObstacle == nullptr) {
+      Missing(ObjectPath(object), "ObstacleComponent.navMeshObstacle",
+              "the way opens through it when the obstacle drops");
+    }
+    if (obstacle->rb == nullptr) {
+      Missing(ObjectPath(object), "ObstacleComponent.rb", "the obstacle falls through it");
+    }
+  }
+}
+
+void LevelRuleSystem::OnDestroy() {
+  // A table replaced by a reset is gone with its subscriptions.
+  if (events_ == nullptr || events_ != Singleton::CurrentGameEvent()) {
+    return;
+  }
+  events_->onFinishedLoad.RemoveListener(this, &LevelRuleSystem::OnFinishedLoad);
+  events_->onTriggerEnter.RemoveListener(this, &LevelRuleSystem::OnTriggerEnter);
+  events_->onDropObj.RemoveListener(this, &LevelRuleSystem::OnDropObj);
+}
+
+void LevelRuleSystem::OnFinishedLoad() {
+  events_->onFinishedLoad.RemoveListener(this, &LevelRuleSystem::OnFinishedLoad);
+  for (Entity* enemy : spawnEnemyEntities) {
+    events_->onAddEntity.Invoke(enemy);
+  }
+  const engine::Transform& obstacles = *levelEntity->GetComponent<LevelComponent>()->ObstacleParent;
+  for (int i = 0; i < obstacles.childCount(); ++i) {
+    Entity* obstacle =
+        obstacles.GetChild(i)->gameObject()->GetComponent<EntityComponent>()->ToEntity();
+    events_->onAddEntity.Invoke(obstacle);
+  }
+}
+
+void LevelRuleSystem::OnTriggerEnter(Entity* entity, engine::Collider* other) {
+  if (!ECSDefinition::IsGroup(entity, Define::Group::PlayerGroup())) {
+    return;
+  }
+  auto* ec = other->gameObject()->GetComponent<EntityComponent>();
+  if (ec != nullptr && ECSDefinition::IsGroup(ec->ToEntity(), Define::Group::EnemyGroup())) {
+    isFinished = true;
+  }
+}
+
+void LevelRuleSystem::OnUpdate(float deltaTime) {
+  if (!isFinished) {
+    return;
+  }
+  finishDelayTime += deltaTime;
+  if (finishDelayTime >= kFailureDelay) {
+    events_->onGameCleared.Invoke(false);
+    isFinished = false;
+  }
+}
+
+void LevelRuleSystem::OnDropObj(Entity* entity) {
+  if (ECSDefinition::IsGroup(entity, Define::Group::EnemyGroup())) {
+    --enemyCount;
+    if (enemyCount <= 0) {
+      // Later drops are not counted; listeners subscribed before this one (the UI) hear this
+      // drop after the clear has been handled.
+      events_->onDropObj.RemoveListener(this, &LevelRuleSystem::OnDropObj);
+      events_->onGameCleared.Invoke(true);
+    }
+  }
+  if (ECSDefinition::IsGroup(entity, Define::Group::ObstacleGroup())) {
+    ObstacleComponent* obstacle = entity->GetComponent<ObstacleComponent>();
+    obstacle->navMeshObstacle->SetEnabled(false);
+    obstacle->rb->SetKinematic(false);
+    events_->onRemoveEntity.Invoke(entity);
+  }
+}

@@ -1,23 +1,74 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "framework/ecs/entity_group.h"
 #include "framework/systems/game_system.h"
 
 namespace engine {
-class Transform;
+class Collider;
 }
 namespace RuvoUtility {
 class Entity;
-}
+class GameEvent;
+}  // namespace RuvoUtility
 class GameSettings;
-class StartCanvas;
-class PlayCanvas;
-class ClearCanvas;
-class FailureCanvas;
 
-// Placeholder until the gameplay is built: takes part in the frame and does nothing.
+// The rules of one level: it places the level's enemies at the spawn points, announces them and
+// the level's obstacles once loading has finished, clears the level when every spawned enemy has
+// dropped into a hole, fails it two seconds after an enemy has reached the character, and turns
+// a dropped obstacle into a falling body. The only raiser of onGameCleared.
 class LevelRuleSystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUpdateSystem {
  public:
-  explicit LevelRuleSystem(GameSettings* _settings, RuvoUtility::Entity* _levelEntity);
+  // Copies of the enemy template the pool is stocked with at level start.
+  static constexpr int32_t kEnemyPoolSize = 100;
+  // Seconds between an enemy reaching the character and the failure; reaching it counts.
+  static constexpr float kFailureDelay = 2.0f;
+
+  // Stocks the enemy pool from settings->enemyEc, takes one enemy per child of the level's
+  // enemiesParent (placed at the child's world position, wearing settings->enemyMat) and
+  // subscribes OnFinishedLoad, OnTriggerEnter and OnDropObj. Nothing is announced yet.
+  // Authored data the rules depend on is checked first: a missing template, level record,
+  // parent, obstacle record or handle throws engine::ContentError naming the object and field,
+  // before anything has changed.
+  LevelRuleSystem(GameSettings* _settings, RuvoUtility::Entity* _levelEntity);
+  // Leaves the channel table without listeners of this system if it is still the current one.
+  ~LevelRuleSystem() override;
+  LevelRuleSystem(const LevelRuleSystem&) = delete;
+  LevelRuleSystem& operator=(const LevelRuleSystem&) = delete;
+
+  // The failure countdown: after kFailureDelay seconds of accumulated frame time since an enemy
+  // contact, onGameCleared(false). The count is never reset, so a later contact fails at once.
   void OnUpdate(float deltaTime) override;
+  // Removes the three listeners, in the order they were subscribed.
   void OnDestroy() override;
+
+  // The onFinishedLoad listener, once: onAddEntity for each spawned enemy, then for each
+  // obstacle of the level.
+  void OnFinishedLoad();
+  // The onTriggerEnter listener: an enemy collider entering the character's trigger starts the
+  // failure countdown. The enemy's EntityComponent sits on the collider's own object.
+  void OnTriggerEnter(RuvoUtility::Entity* entity, engine::Collider* other);
+  // The onDropObj listener: counts dropped enemies (the last one clears the level from inside
+  // this dispatch and stops the counting) and lets a dropped obstacle fall out of the groups.
+  void OnDropObj(RuvoUtility::Entity* entity);
+
+  // Enemies still to drop before the level is cleared.
+  int32_t remainingEnemies() const { return enemyCount; }
+  // The enemies placed at the spawn points, in spawn-point order.
+  const std::vector<RuvoUtility::Entity*>& spawnedEnemies() const { return spawnEnemyEntities; }
+
+ private:
+  void CheckAuthoredData() const;
+
+  GameSettings* settings;
+  RuvoUtility::Entity* levelEntity;
+  // Follows the enemy announcements like every group; the rules themselves never read it.
+  RuvoUtility::EntityGroup enemyGroup;
+  std::vector<RuvoUtility::Entity*> spawnEnemyEntities;
+  int32_t enemyCount = 0;
+  bool isFinished = false;          // an enemy reached the character; the countdown runs
+  float finishDelayTime = 0;        // seconds counted by the countdown; never reset
+  RuvoUtility::GameEvent* events_;  // the table subscribed to; not owned
 };

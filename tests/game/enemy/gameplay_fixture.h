@@ -68,6 +68,7 @@ inline float Flat(Vec3 a, Vec3 b) {
 struct ChannelLog {
   std::vector<bool> cleared;
   std::vector<Entity*> removed;
+  std::vector<Entity*> added;  // when subscribed
   std::vector<std::string>
       sequence;  // "cleared true" / "cleared false", and "drop" when subscribed
 
@@ -76,6 +77,7 @@ struct ChannelLog {
     sequence.push_back(isResult ? "cleared true" : "cleared false");
   }
   void OnRemoveEntity(Entity* entity) { removed.push_back(entity); }
+  void OnAddEntity(Entity* entity) { added.push_back(entity); }
   void OnDropObj(Entity*) { sequence.push_back("drop"); }
   int RemovalsOf(const Entity* entity) const {
     int n = 0;
