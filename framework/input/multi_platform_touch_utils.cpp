@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/input/touch.h"
 #include "engine/ui/event_system.h"
 
 namespace RuvoUtility {
@@ -16,6 +17,22 @@ bool MultiPlatformTouchUtils::isObjCovering = false;
 namespace {
 constexpr int kMouseButton = 0;
 constexpr int kMousePointerId = -1;
+
+// GetTouch returns the input module's phase numbers as they are.
+static_assert(static_cast<int>(engine::TouchPhase::Began) == static_cast<int>(TouchInfo::Began));
+static_assert(static_cast<int>(engine::TouchPhase::Moved) == static_cast<int>(TouchInfo::Moved));
+static_assert(static_cast<int>(engine::TouchPhase::Stationary) ==
+              static_cast<int>(TouchInfo::Stationary));
+static_assert(static_cast<int>(engine::TouchPhase::Ended) == static_cast<int>(TouchInfo::Ended));
+static_assert(static_cast<int>(engine::TouchPhase::Canceled) ==
+              static_cast<int>(TouchInfo::Canceled));
+
+// Without a working UI query the touch counts as not covered, so play goes on.
+void ReportFailedQuery(int fingerId, const char* reason) {
+  engine::Log::Error("engine::UI::IsPointerOverGameObject(" + std::to_string(fingerId) +
+                     ") failed: " + reason + " ERROR!!!");
+  engine::Log::Error("カバーオブジェクトを検知しない扱いでエラーハンドルします。");
+}
 }  // namespace
 
 void MultiPlatformTouchUtils::ResetForTests() {
@@ -100,10 +117,10 @@ void MultiPlatformTouchUtils::checkObjCovering(int fingerId) {
   try {
     isObjCovering = engine::UI::IsPointerOverGameObject(fingerId);
   } catch (const std::exception& error) {
-    // Without a working UI query the touch counts as not covered, so play goes on.
-    engine::Log::Error(std::string("EventSystem.IsPointerOverGameObject failed: ") + error.what() +
-                       " ERROR!!!");
-    engine::Log::Error("カバーオブジェクトを検知しない扱いでエラーハンドルします。");
+    ReportFailedQuery(fingerId, error.what());
+    isObjCovering = false;
+  } catch (...) {
+    ReportFailedQuery(fingerId, "unknown exception");
     isObjCovering = false;
   }
 }

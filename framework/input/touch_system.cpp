@@ -1,5 +1,9 @@
 #include "framework/input/touch_system.h"
 
+#include <limits>
+
+#include "engine/render/camera.h"
+#include "engine/render/ray.h"
 #include "framework/events/game_event.h"
 #include "framework/input/multi_platform_touch_utils.h"
 #include "framework/systems/singleton.h"
@@ -120,6 +124,25 @@ void TouchSystem::checkPinch() {
   betweenMag = (touchPos - touchPos2).Length();
   prevBetweenMag = (prevTouchPos - prevTouchPos2).Length();
   pinchDelta = betweenMag - prevBetweenMag;
+}
+
+bool TouchSystem::isHit(engine::Vec3 touchPos, engine::RaycastHit& hit, float dist) const {
+  engine::Camera* camera = engine::Camera::main();
+  if (camera == nullptr) {
+    hit = engine::RaycastHit{};
+    return false;
+  }
+  engine::Ray ray = camera->ScreenPointToRay(touchPos);
+  return engine::Physics::Raycast(ray.origin, ray.direction, hit, dist, engine::kAllLayers);
+}
+
+std::pair<bool, engine::GameObject*> TouchSystem::getHitInfo(engine::Vec3 touchPos,
+                                                             float /*dist*/) const {
+  engine::RaycastHit hit;
+  if (isHit(touchPos, hit, std::numeric_limits<float>::infinity())) {
+    return {true, hit.gameObject()};
+  }
+  return {false, nullptr};
 }
 
 void TouchSystem::OnOneTouchBegan(engine::Vec3 pos) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <utility>
+
 #include "engine/core/vec.h"
+#include "engine/physics/physics.h"
 #include "framework/input/touch_info.h"
 #include "framework/systems/game_system.h"
 
@@ -34,6 +37,14 @@ class TouchSystem : public IGameSystem, public IUpdateSystem {
   virtual void OnOneTouchCanceled(engine::Vec3 pos);
   virtual void OnDoubleTap(engine::Vec3 pos);
   virtual void OnLongTouchBegin(engine::Vec3 pos);
+
+  // Casts the ray from the main camera through the screen point `touchPos` (pixels) up to
+  // `dist` world units against every layer. False, with `hit` reset, when nothing is hit or
+  // there is no main camera.
+  bool isHit(engine::Vec3 touchPos, engine::RaycastHit& hit, float dist) const;
+  // The object of the collider under `touchPos`, or (false, nullptr). The ray is unbounded:
+  // `dist` is not applied.
+  std::pair<bool, engine::GameObject*> getHitInfo(engine::Vec3 touchPos, float dist) const;
 
  private:
   void OnEnableTouch(bool enable);
