@@ -96,6 +96,10 @@ void EnemyAiSystem::OnUpdate(float deltaTime) {
       // The removal takes the enemy out of this group, so it is raised once.
       if (e->dropTime > kRemoveAfterDrop) {
         events_->onRemoveEntity.Invoke(enemy);
+        // By now it has fallen far below the ground; switching it off ends a free fall that
+        // would otherwise go on for the rest of the level. Its pool only hands out enemies when
+        // a level is placed, so the dropped copy is never given out again.
+        enemy->gameObject->SetActive(false);
       }
     } else if (e->isFound) {
       e->agent->SetDestination(playerEntity->transform->position());

@@ -15,7 +15,8 @@ class GameSettings;
 // enemy, from its EnemyComponent flags:
 //   looking  (neither found nor dropped): a sweep of ten sight rays every frame
 //   chasing  (found): the navigation agent heads for the character's position every frame
-//   falling  (dropped): a plain physics body; 5 s after the drop it leaves every group
+//   falling  (dropped): a plain physics body; 5 s after the drop it leaves every group and
+//            its object is switched off
 // The flags are never cleared, so an enemy never goes back. A failed level sends every enemy
 // after the character.
 class EnemyAiSystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUpdateSystem {

@@ -195,8 +195,11 @@ TEST_F(EnemyAiTest, ADroppedEnemyLeavesTheGroupsOnceItHasFallenMoreThanFiveSecon
   EXPECT_EQ(Enemy(enemy).dropTime, 5.0f);
   EXPECT_EQ(log.RemovalsOf(enemy), 0);
 
+  EXPECT_TRUE(enemy->gameObject->activeSelf());
+
   system->OnUpdate(0.5f);
   EXPECT_EQ(log.RemovalsOf(enemy), 1);
+  EXPECT_FALSE(enemy->gameObject->activeSelf()) << "its fall ends with its removal";
 
   for (int update = 0; update < 10; ++update) {
     system->OnUpdate(0.5f);
