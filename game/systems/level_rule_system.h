@@ -23,7 +23,8 @@ class LevelRuleSystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUp
  public:
   // Copies of the enemy template the pool is stocked with at level start.
   static constexpr int32_t kEnemyPoolSize = 100;
-  // Seconds between an enemy reaching the character and the failure; reaching it counts.
+  // Seconds of frame time after an enemy reached the character until the level fails; an
+  // accumulated time of exactly this much already fails.
   static constexpr float kFailureDelay = 2.0f;
 
   // Stocks the enemy pool from settings->enemyEc, takes one enemy per child of the level's
