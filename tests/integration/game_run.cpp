@@ -1,0 +1,92 @@
+#include "game_run.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace integration {
+
+TempDir::TempDir() {
+  std::random_device random;
+  path_ = std::filesystem::temp_directory_path() /
+          ("looptrap-test-" + std::to_string(random()) + std::to_string(random()));
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<nlohmann::json> RunResult::OfType(const std::string& type) const {
+  std::vector<nlohmann::json> found;
+  for (auto& event : events) {
+    if (event.value("type", "") == type) {
+      found.push_back(event);
+    }
+  }
+  return found;
+}
+
+bool RunResult::Logged(const std::string& text) const {
+  for (auto& event : OfType("log")) {
+    if (event.value("text", "") == text) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+namespace {
+std::string Quote(const std::string& arg) {
+  std::string quoted = "'";
+  for (char c : arg) {
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return quoted + "'";
+}
+}  // namespace
+
+RunResult RunHeadless(const std::filesystem::path& dataDir, const std::vector<std::string>& extra) {
+  std::filesystem::path eventsFile = dataDir.parent_path() / (dataDir.filename().string() + ".events");
+  std::filesystem::path stderrFile = dataDir.parent_path() / (dataDir.filename().string() + ".stderr");
+  std::string command = Quote(LOOPTRAP_BINARY) + " --headless --content " +
+                        Quote(LOOPTRAP_SOURCE_CONTENT) + " --data-dir " + Quote(dataDir.string()) +
+                        " --events " + Quote(eventsFile.string());
+  for (auto& arg : extra) {
+    command += " " + Quote(arg);
+  }
+  command += " 2>" + Quote(stderrFile.string());
+  RunResult result;
+  int status = std::system(command.c_str());
+  result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::istringstream lines(ReadFile(eventsFile));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) {
+      result.events.push_back(nlohmann::json::parse(line));
+    }
+  }
+  result.standardError = ReadFile(stderrFile);
+  std::error_code ignored;
+  std::filesystem::remove(eventsFile, ignored);
+  std::filesystem::remove(stderrFile, ignored);
+  return result;
+}
+
+}  // namespace integration
