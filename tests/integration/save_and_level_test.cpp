@@ -13,6 +13,10 @@ struct StartCase {
   bool expectBadCopy;
 };
 
+void PrintTo(const StartCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class StartUp : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(StartUp, PlacesTheStoredLevelAndRewritesTheSave) {
@@ -42,7 +46,8 @@ TEST_P(StartUp, PlacesTheStoredLevelAndRewritesTheSave) {
   EXPECT_EQ(prefs["SaveKey"], "{\"level\":" + std::to_string(c.expectedTemplate) + "}");
   EXPECT_EQ(std::filesystem::exists(data / "prefs.json.bad"), c.expectBadCopy);
   if (c.expectBadCopy) {
-    EXPECT_EQ(ReadFile(data / "prefs.json.bad"), c.prefsBefore) << "the unreadable file is kept as it was";
+    EXPECT_EQ(ReadFile(data / "prefs.json.bad"), c.prefsBefore)
+        << "the unreadable file is kept as it was";
     bool errorLogged = false;
     for (auto& log : run.OfType("log")) {
       errorLogged = errorLogged || log["level"] == "error";
@@ -56,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StartCase{"FirstRun", nullptr, 1, false},
                       StartCase{"StoredThree", R"({"SaveKey":"{\"level\":3}"})", 3, false},
                       StartCase{"DamagedFile", R"({"SaveKey": "{\"lev)", 1, true},
-                      StartCase{"NotASaveRecord", R"({"SaveKey":"{\"level\":\"three\"}"})", 1, true},
+                      StartCase{"NotASaveRecord", R"({"SaveKey":"{\"level\":\"three\"}"})", 1,
+                                true},
                       StartCase{"NotAnObjectOfStrings", R"({"SaveKey": 3})", 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
