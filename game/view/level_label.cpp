@@ -12,7 +12,9 @@
 #include "game/definitions/save_data.h"
 
 LT_REFLECT(LevelLabel, "LevelLabel",
-           t.Field("text", &LevelLabel::text).Field("prefix", &LevelLabel::prefix))
+           t.Field("text", &LevelLabel::text)
+               .Field("prefix", &LevelLabel::prefix)
+               .Field("offset", &LevelLabel::offset))
 
 namespace {
 // The preferences key of the save record (written by the game main object).
@@ -34,5 +36,5 @@ void LevelLabel::Start() {
   if (!engine::JsonRecords::FromJson(preferences->GetString(kSaveKey), saveData)) {
     return;
   }
-  label->text = prefix + std::to_string(saveData.level);
+  label->text = prefix + std::to_string(saveData.level + offset);
 }

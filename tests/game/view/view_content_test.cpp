@@ -35,7 +35,7 @@ constexpr const char* kScene = R"({"objects": [
      {"name": "Badge", "components": [
         {"type": "RectTransform"},
         {"type": "LevelLabel", "text": {"ref": "Screens/Badge/Caption", "component": "Text"},
-         "prefix": "Stage "}],
+         "prefix": "Stage ", "offset": 1}],
       "children": [
         {"name": "Caption", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}]}]})";
 
@@ -81,7 +81,7 @@ TEST_F(ViewContentTest, LabelsShowTheStoredLevel) {
   preferences->SetString("SaveKey", R"({"level":7})");
   LoadView();
   EXPECT_EQ(TextOf("Screens/Level"), "LEVEL 7");
-  EXPECT_EQ(TextOf("Screens/Badge/Caption"), "Stage 7");
+  EXPECT_EQ(TextOf("Screens/Badge/Caption"), "Stage 8");
   // Off iOS the safe-area panel keeps its anchors.
   auto* rt = scene().Find("Screens/SafeArea")->GetComponent<engine::RectTransform>();
   EXPECT_EQ(rt->anchorMin, (engine::Vec2{0.1f, 0.1f}));
