@@ -14,7 +14,11 @@ class Scene::Walk {
  public:
   explicit Walk(Scene& scene) : scene_(scene), outer_(scene.walk_) {
     cursor_.end = static_cast<ptrdiff_t>(scene.objects_.size());
+    // The scene points at this walk only while it lives: the destructor puts the outer walk back.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
     scene_.walk_ = &cursor_;
+#pragma GCC diagnostic pop
   }
   ~Walk() { scene_.walk_ = outer_; }
   Walk(const Walk&) = delete;
