@@ -23,3 +23,9 @@ function(looptrap_test_folder name)
                        PROPERTIES ENVIRONMENT "LOOPTRAP_CONTENT=${PROJECT_SOURCE_DIR}/content"
                        DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# looptrap_count_allocations(TARGET): the test program counts its global allocations
+# (tests/support/allocation_counter.h).
+function(looptrap_count_allocations target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/allocation_counter.cpp)
+endfunction()

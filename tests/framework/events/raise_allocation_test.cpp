@@ -2,41 +2,12 @@
 // not touch the heap. This program counts every global allocation.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "engine/core/vec.h"
 #include "framework/events/game_event.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "tests/support/allocation_counter.h"
 
 namespace RuvoUtility {
 namespace {
@@ -66,18 +37,18 @@ TEST(ChannelRaise, AllocatesNothing) {
   std::vector<engine::Vec3> outline(16);
 
   // The counter must see the program's allocations, or the check below would prove nothing.
-  long probe = g_allocations.load();
+  long probe = AllocationCount();
   auto box = std::make_unique<int>(1);
-  ASSERT_GT(g_allocations.load(), probe);
+  ASSERT_GT(AllocationCount(), probe);
 
-  long before = g_allocations.load();
+  long before = AllocationCount();
   for (int frame = 0; frame < 100; ++frame) {
     events.onOneTouchMove.Invoke(engine::Vec3{1, 0, 0});
     events.onGenerateHole.Invoke(outline);
     events.onSetPool.Invoke(2, nullptr, 3);
     events.onDroppedSuccess.Invoke();
   }
-  long after = g_allocations.load();
+  long after = AllocationCount();
 
   EXPECT_EQ(after - before, 0);
   EXPECT_EQ(listeners[0].calls, 100);

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <vector>
 
-#include "tests/game/enemy/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/game/enemy/gameplay_fixture.h"
 
 namespace gameplay_test {

@@ -2,7 +2,7 @@
 // not touch the heap.
 #include <gtest/gtest.h>
 
-#include "tests/game/holes/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/game/holes/hole_level.h"
 
 namespace holes_test {
