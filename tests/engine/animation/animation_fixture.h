@@ -11,8 +11,8 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/animation/rig.h"
-#include "engine/core/log.h"
 #include "engine/scene/runtime.h"
+#include "tests/support/error_log.h"
 
 namespace engine::test {
 
@@ -117,20 +117,7 @@ struct AnimatedScene {
   }
 };
 
-// Collects the log lines written while it exists.
-struct LogCapture {
-  std::vector<std::string> errors;
-  int id;
-  LogCapture()
-      : id(Log::AddSink([this](LogLevel level, std::string_view text) {
-          if (level == LogLevel::Error) {
-            errors.emplace_back(text);
-          }
-        })) {}
-  ~LogCapture() { Log::RemoveSink(id); }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-};
+using test_support::ErrorLog;
 
 inline float QuatAngle(Quat a, Quat b) {
   float d = std::fabs(a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z);

@@ -144,16 +144,16 @@ TEST(Animator, UnknownStateIsLoggedOnceAndThePresentStateGoesOn) {
   AnimatedScene scene;
   Animator* animator = scene.Spawn(f.controller, "Enemy");
   scene.Frames(3);
-  LogCapture log;
+  ErrorLog log;
   animator->CrossFade("Jump", 0.2f);
-  ASSERT_EQ(log.errors.size(), 1u);
-  EXPECT_NE(log.errors[0].find("\"test/controller\""), std::string::npos) << log.errors[0];
-  EXPECT_NE(log.errors[0].find("\"Jump\""), std::string::npos) << log.errors[0];
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("\"test/controller\""), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[0].find("\"Jump\""), std::string::npos) << log.lines[0];
   EXPECT_EQ(animator->currentState(), "Low");
   EXPECT_FALSE(animator->isInTransition());
   scene.Frames(3);
   EXPECT_NEAR(animator->stateTime(), 6 * kFrame, 1e-5f);
-  EXPECT_EQ(log.errors.size(), 1u);
+  EXPECT_EQ(log.lines.size(), 1u);
 }
 
 // The object stands away from the origin, turned and scaled, so that goals must be converted

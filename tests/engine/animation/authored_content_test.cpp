@@ -33,7 +33,7 @@ class AuthoredAnimation : public testing::Test {
     return a.pose().modelPositions[static_cast<size_t>(index)];
   }
 
-  LogCapture log;
+  ErrorLog log;
   ContentStore store{ContentRoot()};  // outlives the scene, whose animators point into it
   AnimatedScene scene;
 };
@@ -51,7 +51,7 @@ TEST_F(AuthoredAnimation, CharacterControllerHasTheFiveStatesAndBindsCleanly) {
                             AvatarIKGoal::RightFoot}) {
     EXPECT_TRUE(animator->rig()->chain(goal).valid());
   }
-  EXPECT_TRUE(log.errors.empty()) << log.errors[0];
+  EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 }
 
 TEST_F(AuthoredAnimation, RunSwingsArmsAndLegsInOppositePhase) {
@@ -74,7 +74,7 @@ TEST_F(AuthoredAnimation, RunSwingsArmsAndLegsInOppositePhase) {
   }
   EXPECT_GT(maxLeft - minLeft, 0.2f);
   EXPECT_GT(maxFoot - minFoot, 0.2f);
-  EXPECT_TRUE(log.errors.empty()) << log.errors[0];
+  EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 }
 
 TEST_F(AuthoredAnimation, FallRaisesTheArmsAndDeathLaysTheBodyDown) {
@@ -92,7 +92,7 @@ TEST_F(AuthoredAnimation, FallRaisesTheArmsAndDeathLaysTheBodyDown) {
   Vec3 deadHead = Model(*dying, "Head");
   EXPECT_LT(deadHead.y, 0.3f * standingHead);
   EXPECT_LT(deadHead.z, Model(*dying, "LeftFoot").z - 0.5f);
-  EXPECT_TRUE(log.errors.empty()) << log.errors[0];
+  EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 }
 
 TEST_F(AuthoredAnimation, CutterSpinsWhileItsAnimatorIsEnabled) {
@@ -106,7 +106,7 @@ TEST_F(AuthoredAnimation, CutterSpinsWhileItsAnimatorIsEnabled) {
   Quat turned = cutter->pose().modelRotations[static_cast<size_t>(blade)];
   EXPECT_NEAR(QuatAngle(still, turned), kPi / 2, 1e-3f);
   EXPECT_NEAR(std::fabs((turned * still.Inverse()).y), std::sin(kPi / 4), 1e-3f);
-  EXPECT_TRUE(log.errors.empty()) << log.errors[0];
+  EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 }
 
 }  // namespace

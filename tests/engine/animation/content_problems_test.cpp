@@ -93,7 +93,7 @@ TEST(AnimationContent, BadEntriesAreReportedOnceWithFileAndFieldAndPlayGoesOn) {
     SCOPED_TRACE(c.name);
     ControllerFixture f = TwoStates();
     c.spoil(f);
-    LogCapture log;
+    ErrorLog log;
     AnimatedScene scene;
     Animator* first = scene.Spawn(f.controller, "A");
     Animator* second = scene.Spawn(f.controller, "B");
@@ -102,21 +102,21 @@ TEST(AnimationContent, BadEntriesAreReportedOnceWithFileAndFieldAndPlayGoesOn) {
     first->CrossFade("Run", 0);
     second->CrossFade("Run", 0.2f);
     scene.Frames(20);
-    ASSERT_EQ(log.errors.size(), 1u) << (log.errors.empty() ? "" : log.errors[0]);
-    EXPECT_NE(log.errors[0].find(c.expected), std::string::npos) << log.errors[0];
+    ASSERT_EQ(log.lines.size(), 1u) << (log.lines.empty() ? "" : log.lines[0]);
+    EXPECT_NE(log.lines[0].find(c.expected), std::string::npos) << log.lines[0];
   }
 }
 
 TEST(AnimationContent, CrossFadeWithoutAControllerIsReported) {
-  LogCapture log;
+  ErrorLog log;
   AnimatedScene scene;
   GameObject* go = scene.runtime.activeScene().CreateObject("Bare");
   auto* animator = go->AddComponent<Animator>();
   scene.Frames(1);
   animator->CrossFade("Run", 0.2f);
   scene.Frames(1);
-  ASSERT_EQ(log.errors.size(), 1u);
-  EXPECT_NE(log.errors[0].find("\"Bare\" has no controller"), std::string::npos) << log.errors[0];
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("\"Bare\" has no controller"), std::string::npos) << log.lines[0];
   EXPECT_EQ(animator->currentState(), "");
 }
 

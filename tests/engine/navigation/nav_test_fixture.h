@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/navigation/nav_mesh_obstacle.h"
 #include "engine/navigation/nav_mesh_source.h"
@@ -15,6 +14,7 @@
 #include "engine/navigation/navigation_types.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/scene/runtime.h"
+#include "tests/support/error_log.h"
 
 namespace engine::test {
 
@@ -27,15 +27,7 @@ inline float Flat(Vec3 a, Vec3 b) {
 // A live runtime with the navigation world, and builders for levels made in code.
 class NavigationTest : public ::testing::Test {
  protected:
-  NavigationTest() : world(NavigationWorld::Install(runtime)) {
-    RegisterNavigationTypes();
-    logSink = Log::AddSink([this](LogLevel level, std::string_view text) {
-      if (level == LogLevel::Error) {
-        errors.emplace_back(text);
-      }
-    });
-  }
-  ~NavigationTest() override { Log::RemoveSink(logSink); }
+  NavigationTest() : world(NavigationWorld::Install(runtime)) { RegisterNavigationTypes(); }
 
   Scene& scene() { return runtime.activeScene(); }
 
@@ -116,8 +108,8 @@ class NavigationTest : public ::testing::Test {
   Runtime runtime;
   NavigationWorld& world;
   NavMeshSurface* surface = nullptr;
-  std::vector<std::string> errors;
-  int logSink = 0;
+  test_support::ErrorLog errorLog;
+  std::vector<std::string>& errors = errorLog.lines;
 };
 
 }  // namespace engine::test

@@ -1,4 +1,5 @@
 #include "tests/engine/physics/physics_fixture.h"
+#include "tests/support/error_log.h"
 
 namespace engine::testing {
 namespace {
@@ -82,19 +83,13 @@ TEST_F(FallTest, AFallingBodyIsHitByRaysWhereItIsNow) {
 }
 
 TEST_F(FallTest, AnInvalidMassIsReportedAndReplaced) {
-  std::vector<std::string> errors;
-  int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
-    if (level == LogLevel::Error) {
-      errors.emplace_back(text);
-    }
-  });
+  test_support::ErrorLog errors;
   rb->mass = -2;
   rb->SetKinematic(false);
   Frames(60);
-  Log::RemoveSink(sink);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("'Enemy'"), std::string::npos) << errors[0];
-  EXPECT_NE(errors[0].find("mass"), std::string::npos) << errors[0];
+  ASSERT_EQ(errors.lines.size(), 1u);
+  EXPECT_NE(errors.lines[0].find("'Enemy'"), std::string::npos) << errors.lines[0];
+  EXPECT_NE(errors.lines[0].find("mass"), std::string::npos) << errors.lines[0];
   EXPECT_LT(enemy->transform().position().y, -4);
 }
 

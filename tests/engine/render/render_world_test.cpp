@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/null_backend.h"
@@ -13,6 +12,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/scene/runtime.h"
+#include "tests/support/error_log.h"
 
 namespace engine {
 namespace {
@@ -205,69 +205,52 @@ TEST_F(RenderWorldTest, CharacterAuthoredFromPartsPassesItsMaterialOn) {
 }
 
 TEST_F(RenderWorldTest, BadMaterialIsReportedOnceByName) {
-  std::vector<std::string> errors;
-  int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
-    if (level == LogLevel::Error) {
-      errors.emplace_back(text);
-    }
-  });
+  test_support::ErrorLog errors;
   Material* bad = NewMaterial("glow");
   bad->assetPath = "materials/enemy";
   Primitive("A", "cube", bad);
   Primitive("B", "cube", bad);
   world->Render(runtime);
   world->Render(runtime);
-  Log::RemoveSink(sink);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("materials/enemy: field \"shader\""), std::string::npos) << errors[0];
+  ASSERT_EQ(errors.lines.size(), 1u);
+  EXPECT_NE(errors.lines[0].find("materials/enemy: field \"shader\""), std::string::npos)
+      << errors.lines[0];
   EXPECT_EQ(world->lastFrame().opaque.size(), 2u) << "still drawn, lit";
 }
 
 TEST_F(RenderWorldTest, UnknownPrimitiveNameIsReportedAndDrawsNothing) {
-  std::vector<std::string> errors;
-  int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
-    if (level == LogLevel::Error) {
-      errors.emplace_back(text);
-    }
-  });
+  test_support::ErrorLog errors;
   // As the content loader builds it: fields are set before the object wakes.
   GameObject* crate = scene().CreateObject("Crate");
   crate->SetActive(false);
   crate->AddComponent<MeshFilter>()->mesh = "cubee";
   crate->AddComponent<MeshRenderer>()->material = NewMaterial("lit");
   crate->SetActive(true);
-  Log::RemoveSink(sink);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("\"Crate\": field \"mesh\": unknown primitive \"cubee\""),
+  ASSERT_EQ(errors.lines.size(), 1u);
+  EXPECT_NE(errors.lines[0].find("\"Crate\": field \"mesh\": unknown primitive \"cubee\""),
             std::string::npos)
-      << errors[0];
+      << errors.lines[0];
   world->Render(runtime);
   EXPECT_EQ(null->drawCount(), 0);
 }
 
 TEST_F(RenderWorldTest, UnknownDepthTextureFlagsAreReportedAndIgnored) {
-  std::vector<std::string> errors;
-  int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
-    if (level == LogLevel::Error) {
-      errors.emplace_back(text);
-    }
-  });
+  test_support::ErrorLog errors;
   Camera::main()->depthTextureMode = DepthTextureDepth | DepthTextureMotionVectors;
   world->Render(runtime);
   EXPECT_EQ(world->lastFrame().view.depthTextureMode, 5);
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(errors.lines.empty());
 
   GameObject* other = scene().CreateObject("Overhead");
   Camera::main()->SetEnabled(false);
   other->AddComponent<Camera>()->depthTextureMode = 9;
   world->Render(runtime);
   world->Render(runtime);
-  Log::RemoveSink(sink);
   EXPECT_EQ(world->lastFrame().view.depthTextureMode, 0);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("Camera on \"Overhead\": field \"depthTextureMode\": 9"),
+  ASSERT_EQ(errors.lines.size(), 1u);
+  EXPECT_NE(errors.lines[0].find("Camera on \"Overhead\": field \"depthTextureMode\": 9"),
             std::string::npos)
-      << errors[0];
+      << errors.lines[0];
 }
 
 TEST(NullBackendTextures, BadSizesGiveNoTextureAndHandlesAreDistinct) {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/log.h"
 #include "tests/engine/storage/temp_folder.h"
+#include "tests/support/error_log.h"
 
 namespace engine {
 namespace {
@@ -22,22 +22,7 @@ using test::WriteFile;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-// Collects the error lines logged while it lives.
-class ErrorLog {
- public:
-  ErrorLog() {
-    id_ = Log::AddSink([this](LogLevel level, std::string_view text) {
-      if (level == LogLevel::Error) {
-        lines.emplace_back(text);
-      }
-    });
-  }
-  ~ErrorLog() { Log::RemoveSink(id_); }
-  std::vector<std::string> lines;
-
- private:
-  int id_;
-};
+using test_support::ErrorLog;
 
 class PreferencesTest : public ::testing::Test {
  protected:

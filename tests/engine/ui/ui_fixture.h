@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/draw2d.h"
 #include "engine/render/screen.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/display.h"
 #include "engine/ui/rect_transform.h"
+#include "tests/support/error_log.h"
 
 namespace engine::test {
 
@@ -44,24 +44,7 @@ class RecordingDraw : public Draw2D {
   std::vector<Image2D> images;
 };
 
-// Collects the error lines logged while it lives.
-class ErrorLog {
- public:
-  ErrorLog() {
-    id_ = Log::AddSink([this](LogLevel level, std::string_view text) {
-      if (level == LogLevel::Error) {
-        lines.emplace_back(text);
-      }
-    });
-  }
-  ~ErrorLog() { Log::RemoveSink(id_); }
-  ErrorLog(const ErrorLog&) = delete;
-  ErrorLog& operator=(const ErrorLog&) = delete;
-  std::vector<std::string> lines;
-
- private:
-  int id_;
-};
+using test_support::ErrorLog;
 
 // A live scene to build canvases in, with the screen and input at their defaults.
 class UiTest : public ::testing::Test {

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/log.h"
 #include "engine/core/vec.h"
 #include "engine/input/input.h"
 #include "engine/input/touch.h"
@@ -19,6 +18,7 @@
 #include "framework/ecs/ecs_definition.h"
 #include "framework/input/multi_platform_touch_utils.h"
 #include "framework/systems/singleton.h"
+#include "tests/support/error_log.h"
 
 namespace input_test {
 
@@ -71,24 +71,7 @@ inline std::string Describe(engine::Vec3 v) {
   return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
 }
 
-// Collects the error lines logged while it lives.
-class ErrorLog {
- public:
-  ErrorLog() {
-    id_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
-      if (level == engine::LogLevel::Error) {
-        lines.emplace_back(text);
-      }
-    });
-  }
-  ~ErrorLog() { engine::Log::RemoveSink(id_); }
-  ErrorLog(const ErrorLog&) = delete;
-  ErrorLog& operator=(const ErrorLog&) = delete;
-  std::vector<std::string> lines;
-
- private:
-  int id_;
-};
+using test_support::ErrorLog;
 
 // Input at its defaults, the source's static state as in a fresh process, and a fresh level
 // (channel table) so that gesture systems can subscribe.

@@ -1,6 +1,5 @@
 #include "tests/game/holes/hole_level.h"
 
-#include "engine/core/log.h"
 #include "engine/render/register_render_types.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/game_object.h"
@@ -43,15 +42,6 @@ void HoleLevel::Prepare() {
   RegisterGameTypes();
   Singleton::Init();
   tweens = &engine::TweenRunner::Install(runtime);
-  sink_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
-    if (level == engine::LogLevel::Error) {
-      errors.emplace_back(text);
-    }
-  });
-}
-
-void HoleLevel::TearDown() {
-  engine::Log::RemoveSink(sink_);
 }
 
 void HoleLevel::StartLevel(EntityComponent* holeTemplate, engine::Material* material) {

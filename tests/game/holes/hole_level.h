@@ -17,6 +17,7 @@
 #include "framework/ecs/object_pool_system.h"
 #include "game/definitions/game_settings.h"
 #include "game/systems/hole_system.h"
+#include "tests/support/error_log.h"
 
 namespace holes_test {
 
@@ -46,9 +47,8 @@ class HoleLevel : public ::testing::Test {
  protected:
   // Prepare(), then StartLevel with a hole template made in code.
   void SetUp() override;
-  void TearDown() override;
 
-  // Registers the types, resets the Singleton, installs the tween runner and captures errors.
+  // Registers the types, resets the Singleton and installs the tween runner.
   void Prepare();
   // Builds the pool and the hole system with `holeTemplate` as GameSettings::holeEc.
   void StartLevel(RuvoUtility::EntityComponent* holeTemplate, engine::Material* material);
@@ -75,13 +75,13 @@ class HoleLevel : public ::testing::Test {
   std::unique_ptr<RuvoUtility::ObjectPoolSystem> pool;
   std::unique_ptr<HoleSystem> holes;
   ChannelLog log;
-  std::vector<std::string> errors;  // error lines of the diagnostic log
+  test_support::ErrorLog errorLog;
+  std::vector<std::string>& errors = errorLog.lines;
 
  private:
   RuvoUtility::EntityComponent* MakeHoleTemplate();
   RuvoUtility::Entity* AddEntity(const char* name, engine::Vec3 position,
                                  std::vector<std::unique_ptr<engine::Record>> records);
-  int sink_ = -1;
 };
 
 }  // namespace holes_test
