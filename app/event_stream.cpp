@@ -1,11 +1,11 @@
 #include "app/event_stream.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/shortest_float.h"
 #include "engine/core/time.h"
 
 namespace app {
@@ -18,18 +18,6 @@ Json Line(const char* type) {
   line["frame"] = engine::Time::Current().frameCount;
   line["type"] = type;
   return line;
-}
-
-// A float written in its shortest form (0.1, not 0.10000000149011612); integral values keep a
-// ".0" so that a score reads as a number with a fraction.
-double ShortestDouble(float value) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  double out = value;
-  if (ec == std::errc{}) {
-    std::from_chars(buffer, end, out);
-  }
-  return out;
 }
 
 // Closes the file unless it is standard output.
@@ -117,7 +105,8 @@ void EventStream::OnLevelFinish(bool completed, float score, const std::string& 
   Json line = Line("analytics");
   line["event"] = "level_finish";
   line["completed"] = completed;
-  line["score"] = ShortestDouble(score);
+  // A double keeps its ".0" in the text, so a score reads as a number with a fraction.
+  line["score"] = engine::FloatAsShortestDouble(score);
   line["level"] = level;
   if (!properties.empty()) {
     line["properties"] = properties;

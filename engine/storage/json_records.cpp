@@ -1,6 +1,5 @@
 #include "engine/storage/json_records.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -8,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/shortest_float.h"
 #include "engine/storage/flat_json.h"
 
 namespace engine {
@@ -23,18 +23,6 @@ using storage_detail::FlatKind;
 using storage_detail::FlatValue;
 
 using Converted = std::variant<bool, int64_t, double, std::string>;
-
-// Shortest decimal form of a float read back as a double, so 0.1f is written 0.1 and not
-// 0.10000000149011612.
-double FloatAsShortestDouble(float value) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  double out = value;
-  if (ec == std::errc{}) {
-    std::from_chars(buffer, end, out);
-  }
-  return out;
-}
 
 std::string Found(const FlatValue& v) {
   switch (v.kind) {
