@@ -23,17 +23,10 @@ struct Pose {
   // each bone's parent index (-1 for a root); parents precede their children, so every bone after
   // a changed one is brought up to date in one pass.
   void UpdateModel(const std::vector<int>& parents, int first = 0);
-
-  // Column-major 4x4 matrices, as Transform::LocalToWorldMatrix.
-  void LocalMatrix(int bone, float out[16]) const;
-  void ModelMatrix(int bone, float out[16]) const;
 };
 
 // out.local = a.local blended toward b.local by t (0 gives a, 1 gives b); all three have the same
 // bone count. Model transforms of `out` are left for UpdateModel.
 void BlendLocalPoses(const Pose& a, const Pose& b, float t, Pose& out);
-
-// Column-major rotation-translation matrix.
-void RigidMatrix(Quat rotation, Vec3 position, float out[16]);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/core/quat.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -102,6 +103,15 @@ Quat Slerp(const Quat& a, const Quat& bIn, float t) {
   float wa = std::sin((1 - t) * theta) / s;
   float wb = std::sin(t * theta) / s;
   return {a.w * wa + b.w * wb, a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb};
+}
+
+void PlacementMatrix(Vec3 position, Quat rotation, Vec3 scale, float out[16]) {
+  Vec3 cx = rotation * Vec3{scale.x, 0, 0};
+  Vec3 cy = rotation * Vec3{0, scale.y, 0};
+  Vec3 cz = rotation * Vec3{0, 0, scale.z};
+  const float m[16] = {cx.x, cx.y, cx.z, 0, cy.x,       cy.y,       cy.z,       0,
+                       cz.x, cz.y, cz.z, 0, position.x, position.y, position.z, 1};
+  std::copy(m, m + 16, out);
 }
 
 }  // namespace engine

@@ -26,4 +26,7 @@ struct Quat {
 
 Quat Slerp(const Quat& a, const Quat& b, float t);
 
+// Column-major 4x4 matrix that scales, then rotates, then moves to `position`.
+void PlacementMatrix(Vec3 position, Quat rotation, Vec3 scale, float out[16]);
+
 }  // namespace engine

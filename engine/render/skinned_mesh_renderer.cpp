@@ -1,7 +1,5 @@
 #include "engine/render/skinned_mesh_renderer.h"
 
-#include <algorithm>
-
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 
@@ -40,20 +38,6 @@ void SkinnedMeshRenderer::SetMaterial(Material* newMaterial) {
   }
 }
 
-namespace {
-
-// Column-major matrix of a world placement.
-void Compose(Vec3 position, Quat rotation, Vec3 scale, float out[16]) {
-  Vec3 cx = rotation * Vec3{scale.x, 0, 0};
-  Vec3 cy = rotation * Vec3{0, scale.y, 0};
-  Vec3 cz = rotation * Vec3{0, 0, scale.z};
-  const float m[16] = {cx.x, cx.y, cx.z, 0, cy.x,       cy.y,       cy.z,       0,
-                       cz.x, cz.y, cz.z, 0, position.x, position.y, position.z, 1};
-  std::copy(m, m + 16, out);
-}
-
-}  // namespace
-
 int SkinnedMeshRenderer::BuildFigure(FigurePart (&out)[kFigureParts]) const {
   const Transform& root = *transform();
   const Quat rotation = root.rotation();
@@ -65,7 +49,7 @@ int SkinnedMeshRenderer::BuildFigure(FigurePart (&out)[kFigureParts]) const {
     FigurePart& part = out[count++];
     part.primitive = primitive;
     part.eye = eye;
-    Compose(worldPosition, rotation, scaled(size), part.localToWorld);
+    PlacementMatrix(worldPosition, rotation, scaled(size), part.localToWorld);
   };
 
   // Body: a capsule 0.62 wide and 0.9 tall standing on the ground.

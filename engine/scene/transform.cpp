@@ -70,15 +70,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 }
 
 void Transform::LocalToWorldMatrix(float m[16]) const {
-  Quat q = rotation();
-  Vec3 s = lossyScale();
-  Vec3 p = position();
-  Vec3 cx = q * Vec3{s.x, 0, 0};
-  Vec3 cy = q * Vec3{0, s.y, 0};
-  Vec3 cz = q * Vec3{0, 0, s.z};
-  const float values[16] = {cx.x, cx.y, cx.z, 0, cy.x, cy.y, cy.z, 0,
-                            cz.x, cz.y, cz.z, 0, p.x,  p.y,  p.z,  1};
-  std::copy(values, values + 16, m);
+  PlacementMatrix(position(), rotation(), lossyScale(), m);
 }
 
 }  // namespace engine
