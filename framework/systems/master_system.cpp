@@ -20,15 +20,8 @@ void EraseFirst(std::vector<T*>& list, T* item) {
 MasterSystem::MasterSystem(std::vector<std::unique_ptr<IGameSystem>> _systems)
     : ownedSystems_(std::move(_systems)) {
   for (auto& system : ownedSystems_) {
-    systems.push_back(system.get());
-    if (auto* update = dynamic_cast<IUpdateSystem*>(system.get())) {
-      updateSystems.push_back(update);
-    }
-    if (auto* fixed = dynamic_cast<IFixedUpdateSystem*>(system.get())) {
-      fixedUpdateSystems.push_back(fixed);
-    }
+    OnAddSystem(system.get());
   }
-  RefreshCounts();
   entityManager = Singleton::instance->entityManager.get();
   GameEvent& events = *Singleton::instance->gameEvent;
   events.onAddSystem.AddListener(this, &MasterSystem::OnAddSystem);
