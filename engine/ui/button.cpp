@@ -25,17 +25,12 @@ void ButtonClickedEvent::RemoveListener(const void* receiver, std::string_view k
       l.removed = true;
     }
   }
-  if (invoking_ == 0) {
-    std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
-  }
+  EraseRemovedUnlessInvoking();
 }
 
-void ButtonClickedEvent::RemoveAllListeners() {
-  for (Listener& l : listeners_) {
-    l.removed = true;
-  }
+void ButtonClickedEvent::EraseRemovedUnlessInvoking() {
   if (invoking_ == 0) {
-    listeners_.clear();
+    std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
   }
 }
 
@@ -59,15 +54,11 @@ void ButtonClickedEvent::Invoke() {
     }
   } catch (...) {
     --invoking_;
-    if (invoking_ == 0) {
-      std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
-    }
+    EraseRemovedUnlessInvoking();
     throw;
   }
   --invoking_;
-  if (invoking_ == 0) {
-    std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
-  }
+  EraseRemovedUnlessInvoking();
 }
 
 Graphic* Button::Target() const {

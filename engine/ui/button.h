@@ -19,7 +19,6 @@ class ButtonClickedEvent {
  public:
   void AddListener(const void* receiver, std::string_view key, std::function<void()> fn);
   void RemoveListener(const void* receiver, std::string_view key);
-  void RemoveAllListeners();
   int listenerCount() const;
 
   // Calls the listeners in the order they were added. A listener may add or remove listeners
@@ -34,6 +33,9 @@ class ButtonClickedEvent {
     std::function<void()> fn;
     bool removed = false;
   };
+  // Entries marked removed stay in place while a call is running, so that indexes hold.
+  void EraseRemovedUnlessInvoking();
+
   std::vector<Listener> listeners_;
   int invoking_ = 0;  // nesting depth; removal only marks entries while > 0
 };
