@@ -217,21 +217,6 @@ bool NavigationWorld::Snap(Vec3 position, Vec3& onMesh, unsigned int& ref) const
   return true;
 }
 
-bool NavigationWorld::SamplePosition(Vec3 position, float maxDistance, Vec3& onMesh) const {
-  if (!data_ || !(maxDistance > 0)) {
-    return false;
-  }
-  const float extents[3] = {maxDistance, maxDistance, maxDistance};
-  dtPolyRef ref = 0;
-  float nearest[3];
-  data_->query->findNearestPoly(Ptr(position), extents, &crowd_->filter, &ref, nearest);
-  if (ref == 0) {
-    return false;
-  }
-  onMesh = ToVec(nearest);
-  return true;
-}
-
 float NavigationWorld::PathLength(Vec3 from, Vec3 to) const {
   Vec3 a, b;
   dtPolyRef ra = 0, rb = 0;

@@ -50,8 +50,6 @@ class NavigationWorld final : public RuntimeService, public FrameHandler {
 
   bool hasNavMesh() const { return data_ != nullptr; }
   const NavMeshSurface* owner() const { return owner_; }
-  // The mesh point nearest `position`, looking at most maxDistance away along each axis.
-  bool SamplePosition(Vec3 position, float maxDistance, Vec3& onMesh) const;
   // Length of the shortest path between the mesh points nearest `from` and `to`; -1 when there
   // is no mesh or the points are not connected.
   float PathLength(Vec3 from, Vec3 to) const;

@@ -33,15 +33,6 @@ void WalkableGeometry::AddBox(const Transform& space, Vec3 center, Vec3 size) {
   AddCorners(corners);
 }
 
-void WalkableGeometry::AddWorldBox(Vec3 center, Vec3 size) {
-  Vec3 half = Abs(size) * 0.5f;
-  Vec3 corners[8];
-  for (int i = 0; i < 8; ++i) {
-    corners[i] = center + CornerOffset(i, half);
-  }
-  AddCorners(corners);
-}
-
 void WalkableGeometry::AddCorners(const Vec3 (&corners)[8]) {
   if (triangles.empty()) {
     boundsMin = boundsMax = corners[0];

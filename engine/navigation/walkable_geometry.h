@@ -23,8 +23,6 @@ struct WalkableGeometry {
   int triangleCount() const { return static_cast<int>(triangles.size() / 3); }
   // A box given in `space`'s local frame (centre and full size), with its rotation and scale.
   void AddBox(const Transform& space, Vec3 center, Vec3 size);
-  // A box already in world space, axis aligned.
-  void AddWorldBox(Vec3 center, Vec3 size);
 
  private:
   void AddCorners(const Vec3 (&corners)[8]);
