@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/quat.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
@@ -23,16 +24,6 @@ constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}
 constexpr Color kEyeColor{0.08f, 0.08f, 0.1f, 1};
 // Used when a scene has no Light: from above, a little from the front right.
 const Vec3 kDefaultLightDirection = Vec3{-0.35f, -1.0f, 0.45f}.Normalized();
-
-// Column-major matrix of a placement (rotation about the origin, scale, then translation).
-void Compose(Vec3 position, Quat rotation, float scale, float out[16]) {
-  Vec3 cx = rotation * Vec3{scale, 0, 0};
-  Vec3 cy = rotation * Vec3{0, scale, 0};
-  Vec3 cz = rotation * Vec3{0, 0, scale};
-  const float m[16] = {cx.x, cx.y, cx.z, 0, cy.x,       cy.y,       cy.z,       0,
-                       cz.x, cz.y, cz.z, 0, position.x, position.y, position.z, 1};
-  std::memcpy(out, m, sizeof m);
-}
 
 DrawCommand MakeCommand(const Mesh* mesh, const Material* material) {
   DrawCommand command;
@@ -169,8 +160,9 @@ void RenderWorld::Collect(const Scene& scene) {
           DrawCommand command = MakeCommand(cube, nullptr);
           command.shader = ShaderKind::Particle;
           command.color = particles->ColorAt(p.age);
-          Compose(p.position, Quat::AngleAxis(p.spin, p.spinAxis), particles->SizeAt(p.age),
-                  command.model);
+          const float size = particles->SizeAt(p.age);
+          PlacementMatrix(p.position, Quat::AngleAxis(p.spin, p.spinAxis), {size, size, size},
+                          command.model);
           frame_.transparent.push_back(command);
         }
         continue;
