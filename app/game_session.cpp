@@ -1,7 +1,6 @@
 #include "app/game_session.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 
 #include "app/services.h"
@@ -17,10 +16,8 @@ namespace app {
 
 StderrLog::StderrLog(bool errorsOnly) {
   sink_ = engine::Log::AddSink([errorsOnly](engine::LogLevel level, std::string_view text) {
-    bool error = level == engine::LogLevel::Error;
-    if (error || !errorsOnly) {
-      std::fprintf(stderr, "%s: %.*s\n", error ? "error" : "info", static_cast<int>(text.size()),
-                   text.data());
+    if (level == engine::LogLevel::Error || !errorsOnly) {
+      engine::Log::WriteToStderr(level, text);
     }
   });
 }

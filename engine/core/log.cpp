@@ -20,8 +20,7 @@ std::vector<Entry>& Sinks() {
 void Write(LogLevel level, std::string_view text) {
   auto& sinks = Sinks();
   if (sinks.empty()) {
-    std::fprintf(stderr, "%s: %.*s\n", level == LogLevel::Error ? "error" : "info",
-                 static_cast<int>(text.size()), text.data());
+    WriteToStderr(level, text);
     return;
   }
   for (auto& entry : sinks) {
@@ -42,6 +41,11 @@ int AddSink(Sink sink) {
   static int nextId = 1;
   Sinks().push_back({nextId, std::move(sink)});
   return nextId++;
+}
+
+void WriteToStderr(LogLevel level, std::string_view text) {
+  std::fprintf(stderr, "%s: %.*s\n", level == LogLevel::Error ? "error" : "info",
+               static_cast<int>(text.size()), text.data());
 }
 
 void RemoveSink(int id) {

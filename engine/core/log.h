@@ -19,5 +19,8 @@ void Error(std::string_view text);
 int AddSink(Sink sink);
 void RemoveSink(int id);
 
+// The line as the log writes it with no sink: "error: text" or "info: text" on stderr.
+void WriteToStderr(LogLevel level, std::string_view text);
+
 }  // namespace Log
 }  // namespace engine
