@@ -58,33 +58,34 @@ void TouchTracker::Down(int64_t platformId, Vec3 position) {
   ++count_;
 }
 
-void TouchTracker::Move(int64_t platformId, Vec3 position) {
+Touch* TouchTracker::LiveTouch(int64_t platformId) {
   int index = Find(platformId);
   if (index < 0) {
-    return;
+    return nullptr;
   }
   Touch& touch = slots_[static_cast<size_t>(index)].touch;
-  if (IsOver(touch.phase)) {
+  return IsOver(touch.phase) ? nullptr : &touch;
+}
+
+void TouchTracker::Move(int64_t platformId, Vec3 position) {
+  Touch* touch = LiveTouch(platformId);
+  if (touch == nullptr) {
     return;
   }
   Vec3 flat{position.x, position.y, 0};
-  if (touch.phase == TouchPhase::Stationary && !(flat == touch.position)) {
-    touch.phase = TouchPhase::Moved;
+  if (touch->phase == TouchPhase::Stationary && !(flat == touch->position)) {
+    touch->phase = TouchPhase::Moved;
   }
-  touch.position = flat;
+  touch->position = flat;
 }
 
 void TouchTracker::Up(int64_t platformId, Vec3 position) {
-  int index = Find(platformId);
-  if (index < 0) {
+  Touch* touch = LiveTouch(platformId);
+  if (touch == nullptr) {
     return;
   }
-  Touch& touch = slots_[static_cast<size_t>(index)].touch;
-  if (IsOver(touch.phase)) {
-    return;
-  }
-  touch.phase = TouchPhase::Ended;
-  touch.position = {position.x, position.y, 0};
+  touch->phase = TouchPhase::Ended;
+  touch->position = {position.x, position.y, 0};
 }
 
 void TouchTracker::CancelAll() {

@@ -42,6 +42,8 @@ class TouchTracker {
     Touch touch;
   };
   int Find(int64_t platformId) const;
+  // The touch of `platformId` unless it has none or its touch ended or was cancelled this frame.
+  Touch* LiveTouch(int64_t platformId);
   int LowestFreeFingerId() const;
 
   std::array<Slot, kMaxTouches> slots_{};
