@@ -3,6 +3,7 @@
 
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
+#include "tests/engine/scene/scene_runtime_fixture.h"
 #include "tests/engine/scene/scene_test_types.h"
 
 namespace engine::test {
@@ -13,23 +14,7 @@ using ::testing::IsEmpty;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class Lifecycle : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { RegisterSceneTestTypes(); }
-  void SetUp() override {
-    EventLog().clear();
-    runtime_.SetContentSource(&builders_);
-  }
-  // Takes the log so far and starts a new one.
-  std::vector<std::string> Take() {
-    std::vector<std::string> taken;
-    taken.swap(EventLog());
-    return taken;
-  }
-
-  SceneBuilders builders_;
-  Runtime runtime_;
-};
+class Lifecycle : public SceneRuntimeTest {};
 
 TEST_F(Lifecycle, AwakeAndOnEnableRunWhenTheSceneGoesLiveAndNotForInactiveObjects) {
   builders_.scenes["Level"] = [](Scene& scene) {

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "engine/core/time.h"
+#include "tests/engine/scene/scene_runtime_fixture.h"
 #include "tests/engine/scene/scene_test_types.h"
 
 namespace engine::test {
@@ -28,22 +29,7 @@ class PhaseLogger : public FrameHandler {
   }
 };
 
-class RuntimeTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { RegisterSceneTestTypes(); }
-  void SetUp() override {
-    EventLog().clear();
-    runtime_.SetContentSource(&builders_);
-  }
-  std::vector<std::string> Take() {
-    std::vector<std::string> taken;
-    taken.swap(EventLog());
-    return taken;
-  }
-
-  SceneBuilders builders_;
-  Runtime runtime_;
-};
+class RuntimeTest : public SceneRuntimeTest {};
 
 TEST_F(RuntimeTest, AFrameRunsItsPhasesInOrder) {
   PhaseLogger phases;
