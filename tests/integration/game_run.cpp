@@ -21,25 +21,6 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::vector<nlohmann::json> RunResult::OfType(const std::string& type) const {
-  std::vector<nlohmann::json> found;
-  for (auto& event : events) {
-    if (event.value("type", "") == type) {
-      found.push_back(event);
-    }
-  }
-  return found;
-}
-
-bool RunResult::Logged(const std::string& text) const {
-  for (auto& event : OfType("log")) {
-    if (event.value("text", "") == text) {
-      return true;
-    }
-  }
-  return false;
-}
-
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -64,8 +45,10 @@ std::string Quote(const std::string& arg) {
 }  // namespace
 
 RunResult RunHeadless(const std::filesystem::path& dataDir, const std::vector<std::string>& extra) {
-  std::filesystem::path eventsFile = dataDir.parent_path() / (dataDir.filename().string() + ".events");
-  std::filesystem::path stderrFile = dataDir.parent_path() / (dataDir.filename().string() + ".stderr");
+  std::filesystem::path eventsFile =
+      dataDir.parent_path() / (dataDir.filename().string() + ".events");
+  std::filesystem::path stderrFile =
+      dataDir.parent_path() / (dataDir.filename().string() + ".stderr");
   std::string command = Quote(LOOPTRAP_BINARY) + " --headless --content " +
                         Quote(LOOPTRAP_SOURCE_CONTENT) + " --data-dir " + Quote(dataDir.string()) +
                         " --events " + Quote(eventsFile.string());
@@ -79,6 +62,7 @@ RunResult RunHeadless(const std::filesystem::path& dataDir, const std::vector<st
   std::istringstream lines(ReadFile(eventsFile));
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty()) {
+      result.lines.push_back(line);
       result.events.push_back(nlohmann::json::parse(line));
     }
   }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "event_log.h"
 
 namespace integration {
 
@@ -21,15 +21,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-struct RunResult {
+// A finished run of the executable: its exit status, its event stream and its standard error.
+struct RunResult : EventLog {
   int exitStatus = -1;
-  std::vector<nlohmann::json> events;  // the run's event stream, one object per line
   std::string standardError;
-
-  // Events of one type, in order.
-  std::vector<nlohmann::json> OfType(const std::string& type) const;
-  // Whether a log line with exactly this text was written.
-  bool Logged(const std::string& text) const;
 };
 
 // Runs `looptrap --headless --data-dir DATA --events FILE <extra...>` and collects its stream.
