@@ -1,0 +1,135 @@
+// The GL back end in a real window across a lost context: a frame drawn in a new context after
+// OnContextLost / OnContextRestored looks as it did before, its textures included.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/gl/game_window.h"
+#include "engine/render/gl/gl_backend.h"
+#include "engine/render/mesh.h"
+#include "png_image.h"
+#include "window_run.h"
+
+namespace window_test {
+namespace {
+
+constexpr int kWidth = 120, kHeight = 200;
+constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// A rectangle in clip space over the upper left quarter of the screen, wound both ways so that
+// face culling keeps one of each pair. It lies above world height 0, where the shader darkens
+// what sinks into a hole.
+std::shared_ptr<engine::Mesh> UpperLeftQuad() {
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->SetVertices({{-1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {-1, 1, 0}});
+  mesh->SetTriangles({0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2});
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
+class ContextLoss : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) {
+      GTEST_SKIP() << "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    }
+    engine::GameWindow::Options options;
+    options.vsync = false;
+    options.msaaSamples = 0;  // exact colours at the edges are not the point here
+    if (std::string error = window.Open("context loss", kWidth, kHeight, options); !error.empty()) {
+      GTEST_SKIP() << "no window can be opened: " << error;
+    }
+    ASSERT_TRUE(backend.Initialize());
+    const uint8_t red[2 * 2 * 4] = {230, 20, 20, 255, 230, 20, 20, 255,
+                                    230, 20, 20, 255, 230, 20, 20, 255};
+    texture = backend.CreateTexture(2, 2, red);
+    ASSERT_NE(texture, engine::kNoTexture);
+  }
+
+  // Clear blue; a green quad through the mesh pass at the upper left; the red texture in a
+  // square at the lower right through the 2D pass (origin bottom-left). Returns the frame as read
+  // back.
+  PngImage Draw(const std::string& name) {
+    engine::FrameView view;
+    std::copy(kIdentity, kIdentity + 16, view.view);
+    std::copy(kIdentity, kIdentity + 16, view.projection);
+    view.clearColor = {0.1f, 0.2f, 0.9f, 1};
+    view.width = window.drawableWidth();
+    view.height = window.drawableHeight();
+    view.hasCamera = true;
+    engine::RenderFrame frame;
+    frame.view = view;
+    engine::DrawCommand quad;
+    quad.mesh = mesh.get();
+    std::copy(kIdentity, kIdentity + 16, quad.model);
+    quad.color = {0.1f, 0.85f, 0.2f, 1};
+    quad.shader = engine::ShaderKind::Unlit;
+    frame.opaque.push_back(quad);
+
+    backend.BeginFrame(view);
+    backend.DrawScene(frame);
+    engine::Image2D image;
+    image.rect = {view.width * 0.6f, view.height * 0.1f, view.width * 0.3f, view.height * 0.3f};
+    image.texture = texture;
+    backend.DrawImage(image);
+    backend.EndFrame();
+
+    const std::string path = (dir.path() / (name + ".png")).string();
+    PngImage png;
+    std::string error;
+    EXPECT_TRUE(backend.SaveScreenshotPng(path));
+    EXPECT_TRUE(png.Load(path, error)) << error;
+    window.Swap();
+    return png;
+  }
+
+  // The three colours of a frame drawn by Draw, at points away from the edges.
+  static void ExpectTheFrame(const PngImage& png, const char* when) {
+    ASSERT_GT(png.width(), 0) << when;
+    const int w = png.width(), h = png.height();
+    const Rgb blue{26, 51, 230}, green{26, 217, 51}, red{230, 20, 20};
+    EXPECT_LE(Difference(png.AtFromBottom(w / 4, h * 3 / 4), green), 8) << when << ": the mesh";
+    EXPECT_LE(Difference(png.AtFromBottom(w * 3 / 4, h / 4), red), 8) << when << ": the image";
+    EXPECT_LE(Difference(png.AtFromBottom(w * 3 / 4, h * 3 / 4), blue), 8) << when << ": the clear";
+    EXPECT_LE(Difference(png.AtFromBottom(w / 4, h / 4), blue), 8) << when << ": the clear";
+  }
+
+  TempDir dir;
+  engine::GameWindow window;
+  engine::gl::GlBackend backend;
+  engine::TextureHandle texture = engine::kNoTexture;
+  std::shared_ptr<engine::Mesh> mesh = UpperLeftQuad();
+};
+
+TEST_F(ContextLoss, FrameInTheNewContextMatchesTheFrameBefore) {
+  ExpectTheFrame(Draw("before"), "before the loss");
+
+  backend.OnContextLost();
+  ASSERT_EQ(window.RecreateContext(), "");
+  backend.OnContextRestored();
+
+  ExpectTheFrame(Draw("after"), "in the new context");
+}
+
+TEST_F(ContextLoss, TexturesMadeWhileTheContextIsGoneShowOnceItIsBack) {
+  backend.OnContextLost();
+  ASSERT_EQ(window.RecreateContext(), "");
+  // A glyph atlas grows while the app is in the background: the back end keeps the pixels.
+  const uint8_t white[4] = {255, 255, 255, 255};
+  engine::TextureHandle late = backend.CreateTexture(1, 1, white);
+  ASSERT_NE(late, engine::kNoTexture);
+  const uint8_t red[4] = {230, 20, 20, 255};
+  backend.UpdateTexture(late, 0, 0, 1, 1, red);
+  backend.OnContextRestored();
+  texture = late;
+
+  ExpectTheFrame(Draw("late"), "with a texture made during the loss");
+}
+
+}  // namespace
+}  // namespace window_test

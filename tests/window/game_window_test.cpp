@@ -1,0 +1,104 @@
+// The game's window on a real display: its portrait size fitted to the display, focus changes
+// reported once each, and the drawing surface following a resize.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/render/gl/game_window.h"
+#include "engine/render/screen.h"
+
+namespace window_test {
+namespace {
+
+class GameWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) {
+      GTEST_SKIP() << "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    }
+    engine::GameWindow::Options options;
+    options.vsync = false;
+    options.msaaSamples = 0;
+    if (std::string error = window.Open("window test", 750, 1335, options); !error.empty()) {
+      GTEST_SKIP() << "no window can be opened: " << error;
+    }
+  }
+  void TearDown() override { engine::Screen::Reset(); }
+
+  void PushWindowEvent(SDL_WindowEventID id) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = static_cast<Uint8>(id);
+    event.window.windowID = SDL_GetWindowID(window.sdlWindow());
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  }
+
+  engine::GameWindow window;
+};
+
+TEST_F(GameWindowTest, OpensPortraitAndFitsTheDisplay) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window.sdlWindow(), &w, &h);
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+  EXPECT_LE(w, usable.w);
+  EXPECT_LE(h, usable.h);
+  EXPECT_NEAR(static_cast<double>(w) / h, 750.0 / 1335.0, 0.005) << w << " x " << h;
+  // The game draws in pixels of the drawable, which a high-density display makes larger.
+  EXPECT_EQ(engine::Screen::width(), window.drawableWidth());
+  EXPECT_EQ(engine::Screen::height(), window.drawableHeight());
+  EXPECT_GE(window.drawableWidth(), w);
+}
+
+TEST_F(GameWindowTest, ReportsEachFocusChangeOnceAndPassesTheEventsOn) {
+  // The server may send focus events of its own at any time (other windows open on the same
+  // display while tests run in parallel), so the checks hold whatever it adds: no report
+  // repeats the one before, and focused() is the last one reported.
+  std::vector<bool> changes;
+  window.onFocusChanged = [&](bool focused) { changes.push_back(focused); };
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  int focusEventsSeen = 0;
+  window.PollEvents([&](const SDL_Event& event) {
+    if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                          event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
+      ++focusEventsSeen;
+    }
+  });
+  ASSERT_GE(changes.size(), 2u);
+  EXPECT_NE(std::find(changes.begin(), changes.end(), false), changes.end());
+  EXPECT_NE(std::find(changes.begin(), changes.end(), true), changes.end());
+  for (size_t i = 1; i < changes.size(); ++i) {
+    EXPECT_NE(changes[i], changes[i - 1]) << "report " << i << " repeats the one before";
+  }
+  EXPECT_EQ(window.focused(), changes.back());
+  EXPECT_GE(focusEventsSeen, 5);
+}
+
+TEST_F(GameWindowTest, DrawingSurfaceFollowsAResize) {
+  const float scale = window.pixelScale();
+  SDL_SetWindowSize(window.sdlWindow(), 300, 480);
+  // The server answers the resize a little later; wait for it, a second at most.
+  const Uint32 start = SDL_GetTicks();
+  while (window.drawableWidth() != static_cast<int>(300 * scale) && SDL_GetTicks() - start < 1000) {
+    window.PollEvents({});
+    SDL_Delay(10);
+  }
+  EXPECT_EQ(window.drawableWidth(), static_cast<int>(300 * scale));
+  EXPECT_EQ(window.drawableHeight(), static_cast<int>(480 * scale));
+  EXPECT_EQ(engine::Screen::width(), window.drawableWidth());
+  EXPECT_EQ(engine::Screen::height(), window.drawableHeight());
+}
+
+}  // namespace
+}  // namespace window_test

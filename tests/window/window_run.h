@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace window_test {
+
+// Where a window can be opened: the display the tests run on (DISPLAY or WAYLAND_DISPLAY), else
+// a virtual X server started by xvfb-run for each run, else nowhere.
+struct DisplayAccess {
+  bool available = false;
+  std::string prefix;  // put before the command: empty, or the xvfb-run call
+  std::string reason;  // why no window can be opened, when not available
+};
+DisplayAccess FindDisplay();
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct RunResult {
+  int status = -1;
+  std::string err;
+  // The run could not get a window at all (no X server, no usable display): the caller skips.
+  bool noWindow = false;
+};
+
+// Runs `looptrap --data-dir DIR/data <args>` in a window on `display`; standard error is kept.
+RunResult RunLooptrap(const DisplayAccess& display, const std::filesystem::path& dir,
+                      const std::string& args);
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& text);
+
+}  // namespace window_test
