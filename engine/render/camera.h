@@ -50,6 +50,18 @@ class Camera : public Component {
 
   // Whether depthTextureMode holds only known flags.
   bool HasValidDepthTextureMode() const { return (depthTextureMode & ~7) == 0; }
+
+  // True once for each value of depthTextureMode the renderer meets, so that a bad value is
+  // reported once rather than every frame.
+  bool DepthTextureModeChanged() const {
+    bool changed = depthTextureMode != reportedDepthTextureMode_;
+    reportedDepthTextureMode_ = depthTextureMode;
+    return changed;
+  }
+
+ private:
+  static constexpr int32_t kNoModeSeen = -1;
+  mutable int32_t reportedDepthTextureMode_ = kNoModeSeen;
 };
 
 }  // namespace engine

@@ -91,7 +91,7 @@ void RenderWorld::CheckMaterial(const Material* material) {
 }
 
 void RenderWorld::CheckCamera(const Camera* camera) {
-  if (camera == nullptr || !checkedCameras_.insert(camera).second) {
+  if (camera == nullptr || !camera->DepthTextureModeChanged()) {
     return;
   }
   if (!camera->HasValidDepthTextureMode()) {

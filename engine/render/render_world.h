@@ -62,7 +62,6 @@ class RenderWorld : public RuntimeService, public FrameHandler {
   RenderFrame frame_;
   std::vector<std::pair<int, Overlay2D*>> overlays_;
   std::unordered_set<const Material*> checkedMaterials_;
-  std::unordered_set<const Camera*> checkedCameras_;
 };
 
 }  // namespace engine
