@@ -7,7 +7,8 @@
 // On a display, or with Mesa's software GL in a virtual one:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 800x1400x24" bench_window_frame
 // Counters: fps (frames per second of wall time), chasing (enemies moving at the end, all of
-// them when the premise holds), draws (GL draw calls of the last frame).
+// them when the premise holds), draws (GL draw calls of the last frame); the label gives the
+// drawable size and the GL renderer.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include "engine/input/scripted_input_source.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/render/gl/game_window.h"
+#include "engine/render/gl/gl.h"
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/render_world.h"
 #include "engine/scene/game_object.h"
@@ -177,8 +179,10 @@ void BM_WindowFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["chasing"] = ChasingEnemies(scene);
   state.counters["draws"] = gl->drawCallsLastFrame();
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   state.SetLabel(std::to_string(window.drawableWidth()) + " x " +
-                 std::to_string(window.drawableHeight()) + " pixels");
+                 std::to_string(window.drawableHeight()) + " pixels, " +
+                 (renderer != nullptr ? renderer : "unknown renderer"));
 }
 
 BENCHMARK(BM_WindowFrame)
