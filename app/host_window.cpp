@@ -63,6 +63,9 @@ int RunWindow(const Options& options) {
     input = std::move(sdl);
   }
 
+  // The GL objects die with the context when a phone sends the app to the background; the back
+  // end drops them then and rebuilds them all in the context made on the way back.
+  engine::gl::GlBackend* gl = backend.get();
   GameSession session(options, std::move(backend), std::move(input));
   auto* renderer = session.runtime().GetService<engine::RenderWorld>();
 
@@ -80,11 +83,28 @@ int RunWindow(const Options& options) {
   last = Clock::now();  // loading is not play time
   int64_t frame = 0;
   while (!window.quitRequested()) {
+    std::string contextError;
     window.PollEvents([&](const SDL_Event& event) {
       if (mouse != nullptr) {
         mouse->HandleEvent(event);
       }
+      if (event.type == SDL_APP_WILLENTERBACKGROUND) {
+        gl->OnContextLost();
+        paused = true;
+      } else if (event.type == SDL_APP_DIDENTERFOREGROUND) {
+        contextError = window.RecreateContext();
+        if (contextError.empty()) {
+          gl->OnContextRestored();
+        }
+        paused = false;
+        last = Clock::now();
+      }
     });
+    if (!contextError.empty()) {
+      std::fprintf(stderr, "looptrap: the GL context could not be made again: %s\n",
+                   contextError.c_str());
+      return 1;
+    }
     if (window.quitRequested()) {
       break;
     }

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "engine/render/screen.h"
 
@@ -68,6 +70,17 @@ std::string GameWindow::Open(const std::string& title, int width, int height,
     }
     ownsVideo_ = true;
   }
+  // Without X11 or Wayland, SDL falls back to drivers that show nothing: a visible game would
+  // run unseen and never end, so that is no display at all.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!options.hidden && driver != nullptr &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    if (ownsVideo_) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      ownsVideo_ = false;
+    }
+    return std::string("no display (only SDL's \"") + driver + "\" video driver is available)";
+  }
   FitToDisplay(width, height);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -103,14 +116,7 @@ std::string GameWindow::Open(const std::string& title, int width, int height,
   }
   SDL_GL_MakeCurrent(window_, context_);
   vsync_ = options.vsync;
-  if (vsync_) {
-    // Adaptive vsync where offered, else plain.
-    if (SDL_GL_SetSwapInterval(-1) != 0) {
-      SDL_GL_SetSwapInterval(1);
-    }
-  } else {
-    SDL_GL_SetSwapInterval(0);
-  }
+  ApplySwapInterval();
   focused_ = !options.hidden;
   quitRequested_ = false;
   UpdateDrawableSize();
@@ -143,8 +149,19 @@ std::string GameWindow::RecreateContext() {
     return std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
   }
   SDL_GL_MakeCurrent(window_, context_);
-  SDL_GL_SetSwapInterval(vsync_ ? 1 : 0);
+  ApplySwapInterval();
   return {};
+}
+
+void GameWindow::ApplySwapInterval() {
+  if (!vsync_) {
+    SDL_GL_SetSwapInterval(0);
+    return;
+  }
+  // Adaptive vsync where offered, else plain.
+  if (SDL_GL_SetSwapInterval(-1) != 0) {
+    SDL_GL_SetSwapInterval(1);
+  }
 }
 
 void GameWindow::UpdateDrawableSize() {

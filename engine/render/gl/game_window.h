@@ -67,6 +67,7 @@ class GameWindow {
   std::function<void(bool focused)> onFocusChanged;
 
  private:
+  void ApplySwapInterval();
   void UpdateDrawableSize();
 
   SDL_Window* window_ = nullptr;
