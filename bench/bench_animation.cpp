@@ -8,37 +8,13 @@
 #include <filesystem>
 #include <new>
 
+#include "bench/support/heap_counter.h"
 #include "engine/animation/animation_system.h"
 #include "engine/animation/animator.h"
 #include "engine/content/content_store.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/runtime.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-// This program's operator new takes its memory from malloc, so free is the matching release;
-// GCC cannot see that the two replacements belong together.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace engine {
 
@@ -96,13 +72,13 @@ void BM_AnimationPass101Characters(benchmark::State& state) {
     system.Tick(1.0f / 60.0f);
   }
   long frames = 0;
-  long before = g_allocations.load();
+  long before = HeapAllocations();
   for (auto _ : state) {
     system.Tick(1.0f / 60.0f);
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+      static_cast<double>(HeapAllocations() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_AnimationPass101Characters)->Unit(benchmark::kMicrosecond);
 

@@ -4,9 +4,6 @@
 // of "MainScene" up to the first frame the level plays. Every benchmark reports the heap
 // allocations it makes per iteration ("allocs"): C++ allocations and those the physics and
 // navigation libraries make through their own allocators. Steady frames should make none.
-#include <DetourAlloc.h>
-#include <LinearMath/btAlignedAllocator.h>
-#include <RecastAlloc.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -25,6 +22,7 @@
 
 #include "app/command_line.h"
 #include "app/services.h"
+#include "bench/support/heap_counter.h"
 #include "engine/animation/animator.h"
 #include "engine/content/content_store.h"
 #include "engine/core/log.h"
@@ -54,70 +52,6 @@
 #include "game/systems/character_controll_system.h"
 #include "game/systems/hole_system.h"
 #include "game/systems/level_rule_system.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-void* CountedMalloc(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size);
-}
-void* CountedDetourAlloc(size_t size, dtAllocHint) {
-  return CountedMalloc(size);
-}
-void* CountedRecastAlloc(size_t size, rcAllocHint) {
-  return CountedMalloc(size);
-}
-void PlainFree(void* p) {
-  std::free(p);
-}
-
-// Before any physics world or navigation mesh exists.
-struct InstallLibraryCounters {
-  InstallLibraryCounters() {
-    btAlignedAllocSetCustom(CountedMalloc, PlainFree);
-    dtAllocSetCustom(CountedDetourAlloc, PlainFree);
-    rcAllocSetCustom(CountedRecastAlloc, PlainFree);
-  }
-} g_installLibraryCounters;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  const auto align = static_cast<std::size_t>(alignment);
-  // aligned_alloc wants a size that is a non-zero multiple of the alignment.
-  const std::size_t rounded = (std::max<std::size_t>(size, 1) + align - 1) / align * align;
-  if (void* p = std::aligned_alloc(align, rounded)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-// This program's operator new takes its memory from malloc (aligned_alloc), so free is the matching
-// release; GCC cannot see that the two replacements belong together.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -396,11 +330,11 @@ void MeasureChase(benchmark::State& state, HeadlessGame& game, const std::vector
     state.SkipWithError(why.c_str());
     return;
   }
-  const long before = g_allocations.load();
+  const long before = HeapAllocations();
   for (auto _ : state) {
     game.Step();
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(HeapAllocations() - before),
                                                 benchmark::Counter::kAvgIterations);
   if (std::string why = CheckStillChasing(game, enemies, holeOpen); !why.empty()) {
     state.SkipWithError(why.c_str());
@@ -490,7 +424,7 @@ void LoadMainSceneAgain(benchmark::State& state) {
   }
   long frames = 0;
   long loads = 0;
-  const long before = g_allocations.load();
+  const long before = HeapAllocations();
   for (auto _ : state) {
     const int took = game.LoadUntilReady();
     if (took < 0) {
@@ -500,7 +434,7 @@ void LoadMainSceneAgain(benchmark::State& state) {
     frames += took;
     ++loads;
   }
-  ReportLoad(state, g_allocations.load() - before, frames, loads);
+  ReportLoad(state, HeapAllocations() - before, frames, loads);
   if (std::string why = CheckLoaded(game, 0); !why.empty()) {
     state.SkipWithError(why.c_str());
   }
@@ -520,11 +454,11 @@ void LoadMainSceneFirst(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto game = std::make_unique<HeadlessGame>(static_cast<int>(state.range(0)));
-    const long before = g_allocations.load();
+    const long before = HeapAllocations();
     state.ResumeTiming();
     const int took = game->LoadUntilReady();
     state.PauseTiming();
-    allocations += g_allocations.load() - before;
+    allocations += HeapAllocations() - before;
     std::string why = CheckLoaded(*game, took);
     game.reset();
     state.ResumeTiming();

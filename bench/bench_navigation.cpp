@@ -1,8 +1,6 @@
 // Navigation figures: a crowd of chasing agents, a level's mesh build, obstacle switches.
 // Each benchmark also reports the heap allocations it makes per iteration ("allocs"), counting
 // both C++ allocations and the navigation library's own.
-#include <DetourAlloc.h>
-#include <RecastAlloc.h>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -11,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/heap_counter.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/navigation/nav_mesh_obstacle.h"
 #include "engine/navigation/nav_mesh_source.h"
@@ -18,46 +17,6 @@
 #include "engine/navigation/navigation_types.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/scene/runtime.h"
-
-namespace {
-
-std::atomic<long> g_allocs{0};
-
-void* CountedDetourAlloc(size_t size, dtAllocHint) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size);
-}
-void* CountedRecastAlloc(size_t size, rcAllocHint) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size);
-}
-void PlainFree(void* p) {
-  std::free(p);
-}
-
-struct InstallCounters {
-  InstallCounters() {
-    dtAllocSetCustom(CountedDetourAlloc, PlainFree);
-    rcAllocSetCustom(CountedRecastAlloc, PlainFree);
-  }
-} g_installCounters;
-
-}  // namespace
-
-// Kept out of line so that the compiler does not pair malloc with operator delete and warn.
-[[gnu::noinline]] void* operator new(size_t size) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -126,11 +85,11 @@ void BM_CrowdUpdate100Chasing(benchmark::State& state) {
   for (int i = 0; i < 120; ++i) {
     frame();  // paths planned, crowd under way
   }
-  const long before = g_allocs.load();
+  const long before = HeapAllocations();
   for (auto _ : state) {
     frame();
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocs.load() - before),
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(HeapAllocations() - before),
                                                 benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CrowdUpdate100Chasing)->Unit(benchmark::kMillisecond);
@@ -139,11 +98,11 @@ void BM_BuildNavMesh(benchmark::State& state) {
   const float side = static_cast<float>(state.range(0));
   const int boxes = static_cast<int>(state.range(1));
   Level level(side, boxes, 0);
-  const long before = g_allocs.load();
+  const long before = HeapAllocations();
   for (auto _ : state) {
     benchmark::DoNotOptimize(level.surface->BuildNavMesh());
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocs.load() - before),
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(HeapAllocations() - before),
                                                 benchmark::Counter::kAvgIterations);
   if (!level.world.hasNavMesh()) {
     state.SkipWithError("no mesh was built");
@@ -164,12 +123,12 @@ void BM_ObstacleSwitch(benchmark::State& state) {
     state.PauseTiming();
     obstacle->SetEnabled(!enable);
     level.world.Step(kFrame);
-    const long before = g_allocs.load();
+    const long before = HeapAllocations();
     state.ResumeTiming();
     obstacle->SetEnabled(enable);
     level.world.Step(kFrame);
     state.PauseTiming();
-    allocs += g_allocs.load() - before;
+    allocs += HeapAllocations() - before;
     state.ResumeTiming();
   }
   state.counters["allocs"] =
