@@ -55,19 +55,6 @@ DisplayAccess FindDisplay() {
   return access;
 }
 
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "looptrap-window-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("cannot make a temporary folder from " + pattern);
-  }
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
 RunResult RunLooptrap(const DisplayAccess& display, const fs::path& dir, const std::string& args) {
   const fs::path err = dir / "stderr.txt";
   std::string command = display.prefix + "'" + LOOPTRAP_EXE + "' --data-dir '" +

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/temp_dir.h"
+
 namespace window_test {
 
 // Where a window can be opened: the display the tests run on (DISPLAY or WAYLAND_DISPLAY), else
@@ -14,18 +16,7 @@ struct DisplayAccess {
 };
 DisplayAccess FindDisplay();
 
-// A fresh folder under the system's temporary folder, removed with the object.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using test_support::TempDir;
 
 struct RunResult {
   int status = -1;
