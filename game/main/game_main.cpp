@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/analytics/analytics.h"
+#include "engine/content/content_error.h"
 #include "engine/core/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
@@ -32,6 +33,7 @@ GameMain::GameMain() = default;
 GameMain::~GameMain() = default;
 
 void GameMain::Awake() {
+  CheckAuthoredReferences();
   engine::Time::Current().targetFrameRate = 60;
   // The close fade runs as a routine of this object, so it ends with the scene.
   StartRoutine(FadeManager::Instance()->CorClose(kFadeSeconds));
@@ -42,6 +44,40 @@ void GameMain::Awake() {
   LoadSaveData();
   Save();
   engine::Analytics::LevelStart(std::to_string(saveData.level));
+}
+
+void GameMain::CheckAuthoredReferences() const {
+  // Everything the start-up routine follows must be authored; a gap is a content error named by
+  // scene and field rather than a crash a few frames later.
+  const std::string file = "scenes/" + gameObject()->scene().name() + ".json";
+  auto require = [&](const void* reference, const char* field) {
+    if (reference == nullptr) {
+      throw engine::ContentError(file, std::string("GameMain.") + field, "must be set");
+    }
+  };
+  require(mainCamera, "mainCamera");
+  require(gameSettings, "gameSettings");
+  require(playerCharaEc, "playerCharaEc");
+  require(startCanvas, "startCanvas");
+  require(playCanvas, "playCanvas");
+  require(clearCanvas, "clearCanvas");
+  require(failureCanvas, "failureCanvas");
+  if (levels.empty()) {
+    throw engine::ContentError(file, "GameMain.levels", "lists no level template");
+  }
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const std::string field = "GameMain.levels[" + std::to_string(i) + "]";
+    if (levels[i] == nullptr) {
+      throw engine::ContentError(file, field, "must be set");
+    }
+    bool carriesLevel = false;
+    for (const auto& record : levels[i]->components) {
+      carriesLevel = carriesLevel || dynamic_cast<const LevelComponent*>(record.get()) != nullptr;
+    }
+    if (!carriesLevel) {
+      throw engine::ContentError(file, field, "the template carries no LevelComponent");
+    }
+  }
 }
 
 void GameMain::LoadSaveData() {
@@ -97,9 +133,6 @@ void GameMain::SetUpModule() {
 }
 
 void GameMain::LoadLevel() {
-  if (levels.empty()) {
-    throw std::runtime_error("GameMain.levels is empty: the scene lists no level template");
-  }
   RuvoUtility::Entity* chosen = nullptr;
   // No early exit: when several templates carry the stored number, the last one wins.
   for (EntityComponent* level : levels) {

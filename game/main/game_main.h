@@ -71,6 +71,7 @@ class GameMain : public engine::Component {
   void OnGameCleared(bool isResult);
   void OnGameNextLevel();
 
+  void CheckAuthoredReferences() const;
   void LoadSaveData();
   void Save();
 

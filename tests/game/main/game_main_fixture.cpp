@@ -82,6 +82,16 @@ void GameMainFixture::UseTemplatesNumbered(std::vector<int> numbers) {
   };
 }
 
+void GameMainFixture::EditGameMain(std::function<void(GameMain&)> edit) {
+  content_->editScene = [edit = std::move(edit)](engine::Scene& scene) {
+    for (auto& object : scene.objects()) {
+      if (auto* main = object->GetComponent<GameMain>()) {
+        edit(*main);
+      }
+    }
+  };
+}
+
 void GameMainFixture::LoadMainScene() {
   runtime_ = std::make_unique<engine::Runtime>();
   auto& prefs = runtime_->AddService(std::make_unique<engine::Preferences>(dataDir));

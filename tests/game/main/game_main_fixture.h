@@ -65,6 +65,8 @@ class GameMainFixture {
   // Level numbers of new templates copied from the level 1 prefab, in list order; they replace
   // GameMain.levels when the scene loads. Each copy is named "Template<index>".
   void UseTemplatesNumbered(std::vector<int> numbers);
+  // Changes MainScene's GameMain before the scene goes live.
+  void EditGameMain(std::function<void(GameMain&)> edit);
 
   std::filesystem::path dataDir;
   RecordedReports reports;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
+#include "engine/content/content_error.h"
 #include "engine/core/random.h"
 #include "framework/ecs/entity.h"
 #include "framework/ecs/entity_component.h"
@@ -171,6 +173,49 @@ TEST(GameMainNextLevel, ReloadsTheSceneWithAFreshGameMain) {
   EXPECT_NE(Singleton::instance->gameEvent.get(), oldTable) << "the new level has a new table";
   EXPECT_EQ(game.reports.placements.back(), std::make_pair(2, 2));
 }
+
+}  // namespace
+}  // namespace game_main_test
+
+namespace game_main_test {
+namespace {
+
+struct MissingCase {
+  const char* name;
+  std::function<void(GameMain&)> breakIt;
+  const char* field;
+};
+
+class MissingReference : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(MissingReference, IsAContentErrorNamingTheSceneAndField) {
+  const MissingCase& c = GetParam();
+  GameMainFixture game;
+  game.EditGameMain(c.breakIt);
+  try {
+    game.LoadMainScene();
+    FAIL() << "loading went on without " << c.field;
+  } catch (const engine::ContentError& error) {
+    EXPECT_EQ(error.file(), "scenes/MainScene.json");
+    EXPECT_EQ(error.jsonPath(), c.field);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Authoring, MissingReference,
+    ::testing::Values(
+        MissingCase{"NoLevels", [](GameMain& m) { m.levels.clear(); }, "GameMain.levels"},
+        MissingCase{"EmptyLevelSlot", [](GameMain& m) { m.levels.push_back(nullptr); },
+                    "GameMain.levels[3]"},
+        MissingCase{"TemplateWithoutLevel", [](GameMain& m) { m.levels[1] = m.playerCharaEc; },
+                    "GameMain.levels[1]"},
+        MissingCase{"NoPlayer", [](GameMain& m) { m.playerCharaEc = nullptr; },
+                    "GameMain.playerCharaEc"},
+        MissingCase{"NoSettings", [](GameMain& m) { m.gameSettings = nullptr; },
+                    "GameMain.gameSettings"},
+        MissingCase{"NoFailureScreen", [](GameMain& m) { m.failureCanvas = nullptr; },
+                    "GameMain.failureCanvas"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace game_main_test
