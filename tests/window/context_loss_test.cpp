@@ -2,7 +2,6 @@
 // OnContextLost / OnContextRestored looks as it did before, its textures included.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,9 +32,7 @@ std::shared_ptr<engine::Mesh> UpperLeftQuad() {
 class ContextLoss : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) {
+    if (!DisplaySet()) {
       GTEST_SKIP() << "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     }
     engine::GameWindow::Options options;

@@ -5,12 +5,12 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/render/gl/game_window.h"
 #include "engine/render/screen.h"
+#include "window_run.h"
 
 namespace window_test {
 namespace {
@@ -18,9 +18,7 @@ namespace {
 class GameWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) {
+    if (!DisplaySet()) {
       GTEST_SKIP() << "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     }
     engine::GameWindow::Options options;

@@ -37,9 +37,13 @@ bool OnPath(const std::string& program) {
 
 }  // namespace
 
+bool DisplaySet() {
+  return Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+}
+
 DisplayAccess FindDisplay() {
   DisplayAccess access;
-  if (Set("DISPLAY") || Set("WAYLAND_DISPLAY")) {
+  if (DisplaySet()) {
     access.available = true;
     return access;
   }

@@ -16,6 +16,10 @@ struct DisplayAccess {
 };
 DisplayAccess FindDisplay();
 
+// Whether this process itself runs on a display (DISPLAY or WAYLAND_DISPLAY is set), as the tests
+// that open a window in process need.
+bool DisplaySet();
+
 using test_support::TempDir;
 
 struct RunResult {
