@@ -12,5 +12,5 @@ if(content_type STREQUAL "STATIC_LIBRARY")
   add_executable(looptrap main.cpp game_session.cpp services.cpp host_headless.cpp
                           host_window.cpp)
   target_link_libraries(looptrap PRIVATE looptrap_app looptrap_everything engine_render_gl
-                                         engine_input_sdl SDL2::SDL2)
+                                         engine_platform_sdl engine_input_sdl)
 endif()

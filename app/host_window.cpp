@@ -1,5 +1,3 @@
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -7,9 +5,10 @@
 #include "app/game_session.h"
 #include "engine/input/scripted_input_source.h"
 #include "engine/input/sdl/sdl_input_source.h"
-#include "engine/render/gl/game_window.h"
+#include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/render_world.h"
+#include "engine/render/screen.h"
 #include "engine/scene/runtime.h"
 
 namespace app {
@@ -38,7 +37,11 @@ int RunWindow(const Options& options) {
   const bool fixedFrames = script != nullptr;
 
   engine::PrepareSdlInputHints();
-  engine::GameWindow window;
+  engine::platform::SdlWindow window;
+  // The game draws in pixels of the drawable, which a high-density display makes larger.
+  engine::platform::WindowCallbacks callbacks;
+  callbacks.drawableResized = [](int width, int height) { engine::Screen::SetSize(width, height); };
+  window.SetCallbacks(callbacks);
   if (std::string error = window.Open("Loop Trap"); !error.empty()) {
     std::fprintf(stderr, "looptrap: cannot open a window: %s (--headless runs without one)\n",
                  error.c_str());
@@ -55,11 +58,10 @@ int RunWindow(const Options& options) {
   if (script) {
     input = std::move(script);
   } else {
-    int windowWidth = 0, windowHeight = 0;
-    SDL_GetWindowSize(window.sdlWindow(), &windowWidth, &windowHeight);
     auto sdl = std::make_unique<engine::SdlInputSource>(
-        windowWidth, windowHeight, window.drawableWidth(), window.drawableHeight());
+        window.pointWidth(), window.pointHeight(), window.drawableWidth(), window.drawableHeight());
     mouse = sdl.get();
+    window.SetEventSink(mouse);
     input = std::move(sdl);
   }
 
@@ -71,35 +73,33 @@ int RunWindow(const Options& options) {
 
   bool paused = false;
   Clock::time_point last = Clock::now();
-  window.onFocusChanged = [&](bool focused) {
+  std::string contextError;
+  callbacks.focusChanged = [&](bool focused) {
     if (fixedFrames) {
       return;
     }
     paused = !focused;
     last = Clock::now();
   };
+  callbacks.willEnterBackground = [&] {
+    gl->OnContextLost();
+    paused = true;
+  };
+  callbacks.didEnterForeground = [&] {
+    contextError = window.RecreateContext();
+    if (contextError.empty()) {
+      gl->OnContextRestored();
+    }
+    paused = false;
+    last = Clock::now();
+  };
+  window.SetCallbacks(callbacks);
 
   session.LoadFirstScene();
   last = Clock::now();  // loading is not play time
   int64_t frame = 0;
   while (!window.quitRequested()) {
-    std::string contextError;
-    window.PollEvents([&](const SDL_Event& event) {
-      if (mouse != nullptr) {
-        mouse->HandleEvent(event);
-      }
-      if (event.type == SDL_APP_WILLENTERBACKGROUND) {
-        gl->OnContextLost();
-        paused = true;
-      } else if (event.type == SDL_APP_DIDENTERFOREGROUND) {
-        contextError = window.RecreateContext();
-        if (contextError.empty()) {
-          gl->OnContextRestored();
-        }
-        paused = false;
-        last = Clock::now();
-      }
-    });
+    window.PumpEvents();
     if (!contextError.empty()) {
       std::fprintf(stderr, "looptrap: the GL context could not be made again: %s\n",
                    contextError.c_str());
@@ -109,7 +109,7 @@ int RunWindow(const Options& options) {
       break;
     }
     if (paused) {
-      SDL_WaitEventTimeout(nullptr, kPausedWaitMilliseconds);
+      window.WaitForEvent(kPausedWaitMilliseconds);
       continue;
     }
     if (mouse != nullptr) {

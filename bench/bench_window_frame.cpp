@@ -25,10 +25,11 @@
 #include "app/game_session.h"
 #include "engine/input/scripted_input_source.h"
 #include "engine/navigation/nav_mesh_agent.h"
-#include "engine/render/gl/game_window.h"
+#include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/gl/gl.h"
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/render_world.h"
+#include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
@@ -134,8 +135,11 @@ void BM_WindowFrame(benchmark::State& state) {
     return;
   }
 
-  engine::GameWindow window;
-  engine::GameWindow::Options windowOptions;
+  engine::platform::SdlWindow window;
+  engine::platform::WindowCallbacks callbacks;
+  callbacks.drawableResized = [](int width, int height) { engine::Screen::SetSize(width, height); };
+  window.SetCallbacks(callbacks);
+  engine::platform::WindowOptions windowOptions;
   windowOptions.vsync = false;
   if (std::string error = window.Open("Loop Trap bench", 750, 1335, windowOptions);
       !error.empty()) {
@@ -159,13 +163,13 @@ void BM_WindowFrame(benchmark::State& state) {
   session.LoadFirstScene();
   for (int i = 0; i < kSettleFrames; ++i) {
     session.RunFrame(kFrame);
-    window.PollEvents({});
+    window.PumpEvents();
     window.Swap();
   }
 
   for (auto _ : state) {
     session.RunFrame(kFrame);
-    window.PollEvents({});
+    window.PumpEvents();
     window.Swap();
   }
 

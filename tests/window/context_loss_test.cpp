@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/gl/game_window.h"
+#include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/mesh.h"
 #include "png_image.h"
@@ -35,7 +35,7 @@ class ContextLoss : public ::testing::Test {
     if (!DisplaySet()) {
       GTEST_SKIP() << "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     }
-    engine::GameWindow::Options options;
+    engine::platform::WindowOptions options;
     options.vsync = false;
     options.msaaSamples = 0;  // exact colours at the edges are not the point here
     if (std::string error = window.Open("context loss", kWidth, kHeight, options); !error.empty()) {
@@ -97,7 +97,7 @@ class ContextLoss : public ::testing::Test {
   }
 
   TempDir dir;
-  engine::GameWindow window;
+  engine::platform::SdlWindow window;
   engine::gl::GlBackend backend;
   engine::TextureHandle texture = engine::kNoTexture;
   std::shared_ptr<engine::Mesh> mesh = UpperLeftQuad();

@@ -1,5 +1,7 @@
 #include "engine/input/sdl/sdl_input_source.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 
 namespace engine {

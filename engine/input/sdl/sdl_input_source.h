@@ -1,12 +1,11 @@
 #pragma once
 
-#include <SDL2/SDL.h>
-
 #include <cstdint>
 #include <vector>
 
 #include "engine/input/input_source.h"
 #include "engine/input/touch_tracker.h"
+#include "engine/platform/sdl/sdl_event_sink.h"
 
 namespace engine {
 
@@ -14,14 +13,14 @@ namespace engine {
 // device reaches the game once. Call before SDL_Init.
 void PrepareSdlInputHints();
 
-// Pointer input from SDL events. The host's event loop hands every event to HandleEvent; the
-// InputSystem then samples the frame. Positions are converted from window coordinates to screen
+// Pointer input from SDL events. The platform window's pump hands every event to HandleEvent;
+// the InputSystem then samples the frame. Positions are converted from window coordinates to screen
 // pixels with the origin at the bottom-left.
 //
 // A button released (or a finger lifted) in the same frame it went down is held over to the
 // next frame, with every event after it, so that the press is seen before the release.
 // Focus loss cancels every touch and releases the mouse buttons.
-class SdlInputSource : public InputSource {
+class SdlInputSource : public InputSource, public platform::SdlEventSink {
  public:
   // Sizes: the window in SDL window coordinates (mouse events) and the drawable in pixels
   // (what engine::Screen reports). Touch screen presence is read from SDL and reported to
@@ -33,7 +32,7 @@ class SdlInputSource : public InputSource {
   void SetPixelSize(int width, int height);
 
   // Returns true for the events this source took (pointer, finger and focus events).
-  bool HandleEvent(const SDL_Event& event);
+  bool HandleEvent(const SDL_Event& event) override;
 
   void Sample(InputState& state, int64_t frame) override;
 

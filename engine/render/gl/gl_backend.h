@@ -9,7 +9,7 @@
 
 namespace engine::gl {
 
-// Draws frames with OpenGL ES 3.0 in the context current on this thread (the GameWindow's).
+// Draws frames with OpenGL ES 3.0 in the context current on this thread (the platform window's).
 // The default framebuffer needs a depth and an 8-bit stencil buffer: holes are cut through the
 // stencil (see RenderWorld for the passes).
 class GlBackend : public RenderBackend {

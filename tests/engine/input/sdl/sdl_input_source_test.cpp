@@ -1,5 +1,6 @@
 #include "engine/input/sdl/sdl_input_source.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,4 +1,4 @@
-#include "engine/render/gl/game_window.h"
+#include "engine/platform/sdl/sdl_window.h"
 
 #include <SDL.h>
 
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/render/screen.h"
+#include "engine/platform/sdl/sdl_event_sink.h"
 
-namespace engine {
+namespace engine::platform {
 namespace {
 
 void SetContextAttributes(int msaaSamples) {
@@ -43,18 +43,14 @@ void FitToDisplay(int& width, int& height) {
 
 }  // namespace
 
-GameWindow::GameWindow() = default;
+SdlWindow::SdlWindow() = default;
 
-GameWindow::~GameWindow() {
+SdlWindow::~SdlWindow() {
   Close();
 }
 
-std::string GameWindow::Open(const std::string& title, int width, int height) {
-  return Open(title, width, height, Options{});
-}
-
-std::string GameWindow::Open(const std::string& title, int width, int height,
-                             const Options& options) {
+std::string SdlWindow::Open(const std::string& title, int width, int height,
+                            const WindowOptions& options) {
   if (window_ != nullptr) {
     return "the window is already open";
   }
@@ -123,7 +119,7 @@ std::string GameWindow::Open(const std::string& title, int width, int height,
   return {};
 }
 
-void GameWindow::Close() {
+void SdlWindow::Close() {
   if (context_ != nullptr) {
     SDL_GL_DeleteContext(context_);
     context_ = nullptr;
@@ -138,7 +134,7 @@ void GameWindow::Close() {
   }
 }
 
-std::string GameWindow::RecreateContext() {
+std::string SdlWindow::RecreateContext() {
   if (window_ == nullptr) {
     return "the window is not open";
   }
@@ -153,7 +149,7 @@ std::string GameWindow::RecreateContext() {
   return {};
 }
 
-void GameWindow::ApplySwapInterval() {
+void SdlWindow::ApplySwapInterval() {
   if (!vsync_) {
     SDL_GL_SetSwapInterval(0);
     return;
@@ -164,21 +160,40 @@ void GameWindow::ApplySwapInterval() {
   }
 }
 
-void GameWindow::UpdateDrawableSize() {
+void SdlWindow::UpdateDrawableSize() {
   SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
-  Screen::SetSize(drawableWidth_, drawableHeight_);
-}
-
-float GameWindow::pixelScale() const {
-  if (window_ == nullptr) {
-    return 1;
+  if (callbacks_.drawableResized) {
+    callbacks_.drawableResized(drawableWidth_, drawableHeight_);
   }
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
-  return w > 0 ? static_cast<float>(drawableWidth_) / static_cast<float>(w) : 1.0f;
 }
 
-void GameWindow::PollEvents(const std::function<void(const SDL_Event&)>& onEvent) {
+int SdlWindow::pointWidth() const {
+  int w = 0;
+  if (window_ != nullptr) {
+    SDL_GetWindowSize(window_, &w, nullptr);
+  }
+  return w;
+}
+
+int SdlWindow::pointHeight() const {
+  int h = 0;
+  if (window_ != nullptr) {
+    SDL_GetWindowSize(window_, nullptr, &h);
+  }
+  return h;
+}
+
+void SdlWindow::SetFocused(bool focused) {
+  if (focused_ == focused) {
+    return;
+  }
+  focused_ = focused;
+  if (callbacks_.focusChanged) {
+    callbacks_.focusChanged(focused);
+  }
+}
+
+void SdlWindow::PumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT) {
@@ -191,20 +206,10 @@ void GameWindow::PollEvents(const std::function<void(const SDL_Event&)>& onEvent
           UpdateDrawableSize();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          if (!focused_) {
-            focused_ = true;
-            if (onFocusChanged) {
-              onFocusChanged(true);
-            }
-          }
+          SetFocused(true);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          if (focused_) {
-            focused_ = false;
-            if (onFocusChanged) {
-              onFocusChanged(false);
-            }
-          }
+          SetFocused(false);
           break;
         case SDL_WINDOWEVENT_CLOSE:
           quitRequested_ = true;
@@ -212,17 +217,29 @@ void GameWindow::PollEvents(const std::function<void(const SDL_Event&)>& onEvent
         default:
           break;
       }
+    } else if (event.type == SDL_APP_WILLENTERBACKGROUND) {
+      if (callbacks_.willEnterBackground) {
+        callbacks_.willEnterBackground();
+      }
+    } else if (event.type == SDL_APP_DIDENTERFOREGROUND) {
+      if (callbacks_.didEnterForeground) {
+        callbacks_.didEnterForeground();
+      }
     }
-    if (onEvent) {
-      onEvent(event);
+    if (sink_ != nullptr) {
+      sink_->HandleEvent(event);
     }
   }
 }
 
-void GameWindow::Swap() {
+void SdlWindow::WaitForEvent(int milliseconds) {
+  SDL_WaitEventTimeout(nullptr, milliseconds);
+}
+
+void SdlWindow::Swap() {
   if (window_ != nullptr) {
     SDL_GL_SwapWindow(window_);
   }
 }
 
-}  // namespace engine
+}  // namespace engine::platform
