@@ -1,6 +1,7 @@
 #include "framework/ecs/collision_component.h"
 #include "framework/ecs/trigger_component.h"
-#include "framework/systems/singleton.h"
+#include "framework/events/channel_table.h"
+#include "framework/events/game_event.h"
 
 namespace RuvoUtility {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 // The channel table to report a contact on. Nothing is reported before the first level's reset,
 // nor for a behaviour whose entity is not built yet: every listener works on the entity.
 GameEvent* ReportTarget(const IComponent& component) {
-  return component.owner() != nullptr ? Singleton::CurrentGameEvent() : nullptr;
+  return component.owner() != nullptr ? ChannelTable::current() : nullptr;
 }
 
 }  // namespace

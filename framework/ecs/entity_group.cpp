@@ -3,17 +3,18 @@
 #include <cassert>
 
 #include "framework/ecs/entity.h"
-#include "framework/systems/singleton.h"
+#include "framework/events/channel_table.h"
+#include "framework/events/game_event.h"
 
 namespace RuvoUtility {
 
-EntityGroup::EntityGroup(int64_t bit) : groupBit(bit), events_(Singleton::CurrentGameEvent()) {
+EntityGroup::EntityGroup(int64_t bit) : groupBit(bit), events_(ChannelTable::current()) {
   events_->onAddEntity.AddListener(this, &EntityGroup::AddEntity);
   events_->onRemoveEntity.AddListener(this, &EntityGroup::RemoveEntity);
 }
 
 EntityGroup::~EntityGroup() {
-  if (events_ != nullptr && events_ == Singleton::CurrentGameEvent()) {
+  if (events_ != nullptr && events_ == ChannelTable::current()) {
     OnDestroy();
   }
 }

@@ -13,6 +13,7 @@ void Singleton::Init() {
 
 void Singleton::Reset() {
   gameEvent = std::make_unique<GameEvent>();
+  ChannelTable::Publish(gameEvent.get());
   gameModule = std::make_unique<GameModule>();
   ECSDefinition::Init();
   entityManager = std::make_unique<EntityManager>();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/ecs/entity_manager.h"
+#include "framework/events/channel_table.h"
 #include "framework/events/game_event.h"
 #include "framework/systems/game_module.h"
 
@@ -12,8 +13,6 @@ namespace RuvoUtility {
 // The object itself lives for the whole process; its contents are replaced at every reset.
 class Singleton {
  public:
-  // Inline, so that code reaching `instance` (entity groups, the pool, the contact components)
-  // needs nothing from this library's objects.
   Singleton() = default;
   ~Singleton() = default;
   Singleton(const Singleton&) = delete;
@@ -33,9 +32,7 @@ class Singleton {
   // The channel table of the current instance, or null before the first Init. Objects that
   // subscribed to a table compare it with this before unsubscribing from their destructors:
   // a table that is no longer current has been destroyed with its subscriptions.
-  static GameEvent* CurrentGameEvent() {
-    return instance != nullptr ? instance->gameEvent.get() : nullptr;
-  }
+  static GameEvent* CurrentGameEvent() { return ChannelTable::current(); }
 
   std::unique_ptr<GameEvent> gameEvent;
   std::unique_ptr<GameModule> gameModule;

@@ -1,8 +1,8 @@
 #include "game/systems/system_set.h"
 
-#include "framework/ecs/object_pool_system.h"
 #include "framework/input/touch_system.h"
 #include "framework/systems/haptics_system.h"
+#include "framework/systems/object_pool_system.h"
 #include "game/systems/camera_follow_system.h"
 #include "game/systems/character_controll_system.h"
 #include "game/systems/enemy_ai_system.h"

@@ -14,7 +14,7 @@
 #include "engine/tween/tween_runner.h"
 #include "framework/ecs/entity.h"
 #include "framework/ecs/entity_component.h"
-#include "framework/ecs/object_pool_system.h"
+#include "framework/systems/object_pool_system.h"
 #include "game/definitions/game_settings.h"
 #include "game/systems/hole_system.h"
 #include "tests/support/error_log.h"

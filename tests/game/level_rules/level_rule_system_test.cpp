@@ -10,7 +10,7 @@
 
 #include "engine/content/content_error.h"
 #include "framework/ecs/entity_group.h"
-#include "framework/ecs/object_pool_system.h"
+#include "framework/systems/object_pool_system.h"
 #include "game/components/level_component.h"
 #include "game/definitions/define.h"
 #include "tests/game/enemy/gameplay_fixture.h"

@@ -1,4 +1,4 @@
-#include "framework/ecs/object_pool_system.h"
+#include "framework/systems/object_pool_system.h"
 
 #include <stdexcept>
 #include <string>
