@@ -1,5 +1,6 @@
 #include "game/systems/hole_system.h"
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -58,6 +59,16 @@ void HoleSystem::OnGenerateHole(const std::vector<engine::Vec3>& holePosList) {
     engine::Log::Error("HoleSystem: onGenerateHole needs at least 2 outline points, got " +
                        std::to_string(holePosList.size()) + "; no hole is made");
     return;
+  }
+  // A point that is not finite would give edges that no inside test counts, so everything on
+  // one side of them would fall; the loop test never sends one, this keeps it that way.
+  for (const engine::Vec3& p : holePosList) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.z)) {
+      engine::Log::Error(
+          "HoleSystem: onGenerateHole outline has a point that is not finite; no "
+          "hole is made");
+      return;
+    }
   }
   std::vector<engine::Vec3> outline = HoleMesh::Flatten(holePosList);
   const int n = static_cast<int>(outline.size());

@@ -12,7 +12,9 @@
 //
 // The arithmetic is fixed in 32-bit floats (the build keeps a*b - c*d unfused) so that every
 // build finds the same loop and the same crossing point for the same trail. Touching is not
-// crossing: both side tests are strict. Trails of fewer than four points never cross (the
-// segment just before the newest one shares its end with it). Allocates only when a loop is
-// found and `loop` has too little capacity.
+// crossing: both side tests are strict, and a side value small enough to be rounding noise
+// counts as zero, so collinear and parallel segments never cross. A crossing point that is not
+// finite or not on both segments is never used. Trails of fewer than four points never cross
+// (the segment just before the newest one shares its end with it). Allocates only when a loop
+// is found and `loop` has too little capacity.
 bool FindTrailLoop(std::span<const engine::Vec3> trail, std::vector<engine::Vec3>& loop);

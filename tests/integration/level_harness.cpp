@@ -143,12 +143,14 @@ LevelHarness::LevelHarness(const Setup& setup) {
     ++sceneLoads_;
     events_->Scene(name);
   };
-  content_ = std::make_unique<engine::ContentStore>(LOOPTRAP_SOURCE_CONTENT);
+  const std::string contentDir =
+      setup.contentDir.empty() ? std::string(LOOPTRAP_SOURCE_CONTENT) : setup.contentDir.string();
+  content_ = std::make_unique<engine::ContentStore>(contentDir);
   runtime_->SetContentSource(content_.get());
 
   app::Options options;
   options.headless = true;
-  options.contentDir = LOOPTRAP_SOURCE_CONTENT;
+  options.contentDir = contentDir;
   options.dataDir = temp_.path().string();
   auto pointer = std::make_unique<QueuedPointer>();
   pointer_ = pointer.get();

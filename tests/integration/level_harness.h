@@ -67,6 +67,8 @@ class LevelHarness {
     std::string prefsJson;
     // Whether the event stream is kept in log(); long runs that watch the heap keep nothing.
     bool keepEvents = true;
+    // The content root; empty: the shipped content.
+    std::filesystem::path contentDir;
   };
 
   LevelHarness();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/render/renderer.h"
@@ -184,8 +185,16 @@ TEST_F(HoleLevel, ClosedHoleIsReusedWholeAndThePoolDoesNotGrow) {
   EXPECT_EQ(log.dropped, std::vector<Entity*>{enemy});
 }
 
-TEST_F(HoleLevel, TooShortLoopIsRefusedBeforeThePoolIsTouched) {
-  const std::vector<std::vector<Vec3>> loops{{}, {{1, 0, 1}}};
+TEST_F(HoleLevel, TooShortOrNonFiniteLoopIsRefusedBeforeThePoolIsTouched) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<std::vector<Vec3>> loops{
+      {},
+      {{1, 0, 1}},
+      {{nan, 0, nan}, {0, 0, 0}, {2, 0, 0}, {nan, 0, nan}},
+      {{0, 0, 0}, {2, 0, inf}, {0, 0, 2}, {0, 0, 0}},
+      {{-inf, 0, 0}, {2, 0, 0}, {2, 0, 2}, {-inf, 0, 0}},
+  };
   for (const auto& loop : loops) {
     errors.clear();
     const size_t objects = runtime.activeScene().objects().size();
