@@ -143,7 +143,7 @@ TEST_P(NextAttempt, TheResultButtonReloadsTheSceneWithTheStoredLevel) {
 const std::string kDemo = DemoScript();
 
 INSTANTIATE_TEST_SUITE_P(LevelOne, NextAttempt,
-                         ::testing::Values(NextAttemptCase{"NextAfterTheClear", &kDemo, 280, 2, 3},
+                         ::testing::Values(NextAttemptCase{"NextAfterTheClear", &kDemo, 280, 2, 2},
                                            NextAttemptCase{"ContinueAfterTheFailure",
                                                            &kRunNorthThenStand, 360, 1, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
