@@ -9,8 +9,13 @@ target_compile_definitions(looptrap_app PRIVATE
 # The game. It needs the content loader, which is built from its own sources once they exist.
 get_target_property(content_type engine_content TYPE)
 if(content_type STREQUAL "STATIC_LIBRARY")
+  # Content tools (--validate, --print-schema); the caller registers the types.
+  add_library(looptrap_tools STATIC tools/content_schema.cpp tools/content_validator.cpp)
+  target_link_libraries(looptrap_tools PUBLIC looptrap_options looptrap_everything
+                                              nlohmann_json::nlohmann_json)
+
   add_executable(looptrap main.cpp game_session.cpp services.cpp host_headless.cpp
-                          host_window.cpp)
-  target_link_libraries(looptrap PRIVATE looptrap_app looptrap_everything engine_render_gl
-                                         engine_platform_sdl engine_input_sdl)
+                          host_window.cpp tool_commands.cpp)
+  target_link_libraries(looptrap PRIVATE looptrap_app looptrap_tools looptrap_everything
+                                         engine_render_gl engine_platform_sdl engine_input_sdl)
 endif()

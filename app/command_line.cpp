@@ -60,6 +60,16 @@ class Parser {
 
  private:
   bool Option(std::string_view arg, Options& o) {
+    if (arg == "--validate" || arg == "--watch") {
+      if (inlineValue_) {
+        return Fail(std::string(arg) + " takes no value");
+      }
+      (arg == "--validate" ? o.validate : o.watch) = true;
+      return true;
+    }
+    if (arg == "--print-schema") {
+      return Text("a folder", o.printSchemaDir);
+    }
     if (arg == "--headless" || arg == "--touch" || arg == "--mouse") {
       if (inlineValue_) {
         return Fail(std::string(arg) + " takes no value");
@@ -165,6 +175,15 @@ class Parser {
   }
 
   bool CheckCombination(const Options& o) {
+    if (o.validate && !o.printSchemaDir.empty()) {
+      return Fail("--validate and --print-schema are two tools; give one of them");
+    }
+    if (o.validate || !o.printSchemaDir.empty()) {
+      return true;
+    }
+    if (o.watch && o.headless) {
+      return Fail("--watch needs a window; it cannot be used with --headless");
+    }
     if (o.headless && !o.frames && o.inputFile.empty()) {
       return Fail("--headless needs --frames N, or --input FILE to end the run with the script");
     }
@@ -228,6 +247,11 @@ std::string UsageText() {
   --screenshot F   window mode: write frame N of --frames N as a PNG, then exit
   --touch          read touches (force the touch source)
   --mouse          let the mouse play the finger (force the mouse source)
+  --watch          window mode: reload the level in place when one of its content files
+                   changes; a broken edit keeps the old level and shows the error
+  --validate       check all content (references, navigation meshes, spawn points, the
+                   player start, level numbers), print one line per problem and exit
+  --print-schema DIR   write the JSON Schemas of every content kind into DIR and exit
   --help           show this text
 
 Exit status: 0 for a normal run, 2 for bad arguments, a bad input script or bad content.

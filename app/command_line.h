@@ -25,6 +25,9 @@ struct Options {
   std::string eventsFile;         // empty: no event stream; "-": standard output
   std::string screenshotFile;     // window mode: PNG of frame `frames`
   PointerMode pointerMode = PointerMode::Default;
+  bool watch = false;          // window mode: reload the level when its files change
+  bool validate = false;       // check all content and exit
+  std::string printSchemaDir;  // write the content schemas there and exit
   bool help = false;
 };
 
@@ -49,6 +52,8 @@ struct ParsedCommandLine {
 //   script's last frame.
 //   --screenshot needs --frames N >= 1 and a window (not --headless).
 //   --touch and --mouse exclude each other.
+//   --validate and --print-schema DIR are tools: they run alone, without a window.
+//   --watch needs a window.
 // --help wins over everything else.
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args, const Environment& env);
 

@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/game_session.h"
+#include "app/tool_commands.h"
 #include "engine/content/content_error.h"
 #include "engine/input/scripted_input_source.h"
 
@@ -23,6 +24,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
+    if (options.validate) {
+      return app::RunValidate(options);
+    }
+    if (!options.printSchemaDir.empty()) {
+      return app::RunPrintSchema(options);
+    }
     return options.headless ? app::RunHeadless(options) : app::RunWindow(options);
   } catch (const engine::ContentError& e) {
     std::fprintf(stderr, "looptrap: %s\n", e.what());

@@ -66,14 +66,18 @@ bool IsFile(const std::filesystem::path& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
-// The top level of a file must be an object with exactly the members `keys` allows.
+// Names the file's JSON Schema for editors; the loader ignores it.
+constexpr std::string_view kSchemaKey = "$schema";
+
+// The top level of a file must be an object with exactly the members `keys` allows (and
+// "$schema").
 void CheckTopLevel(const Json& doc, const std::string& file, const char* form,
                    std::initializer_list<std::string_view> keys) {
   if (!doc.is_object()) {
     throw ContentError(file, "", std::string("expected ") + form + ", got " + Describe(doc));
   }
   for (auto& [key, value] : doc.items()) {
-    bool known = false;
+    bool known = key == kSchemaKey;
     for (std::string_view k : keys) {
       known = known || k == key;
     }
@@ -237,7 +241,7 @@ Asset* ContentStore::LoadAssetFile(std::string_view path, const Requester* from)
   std::unique_ptr<Object> created = type.create();
   entry.asset.reset(static_cast<Asset*>(created.release()));
   entry.asset->assetPath = std::string(path);
-  loader.ReadFields(*entry.asset, type, doc, "", {"type"});
+  loader.ReadFields(*entry.asset, type, doc, "", {"type", kSchemaKey});
   entry.state = State::Resolving;
   loader.ResolveReferences();
   entry.state = State::Done;

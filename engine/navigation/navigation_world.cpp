@@ -217,6 +217,11 @@ bool NavigationWorld::Snap(Vec3 position, Vec3& onMesh, unsigned int& ref) const
   return true;
 }
 
+bool NavigationWorld::NearestPoint(Vec3 position, Vec3& onMesh) const {
+  dtPolyRef ref = 0;
+  return Snap(position, onMesh, ref);
+}
+
 float NavigationWorld::PathLength(Vec3 from, Vec3 to) const {
   Vec3 a, b;
   dtPolyRef ra = 0, rb = 0;

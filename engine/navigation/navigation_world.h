@@ -53,6 +53,10 @@ class NavigationWorld final : public RuntimeService, public FrameHandler {
   // Length of the shortest path between the mesh points nearest `from` and `to`; -1 when there
   // is no mesh or the points are not connected.
   float PathLength(Vec3 from, Vec3 to) const;
+  // The mesh point nearest `position` (a few units around it first, then wider); false when
+  // there is no mesh or nothing walkable in reach. Content checks use it to find spawn points
+  // that stand off the mesh.
+  bool NearestPoint(Vec3 position, Vec3& onMesh) const;
 
   // How surfaces read solid boxes off components they do not know (box colliders by default).
   void SetBoxReader(std::unique_ptr<WalkableBoxReader> reader);

@@ -70,6 +70,14 @@ TEST(CommandLine, GoodArgumentLists) {
        }},
       {{"--frames", "1", "--frames", "2"}, [](const Options& o) { EXPECT_EQ(o.frames, 2); }},
       {{"--help", "--bogus"}, [](const Options& o) { EXPECT_TRUE(o.help); }},
+      // The content tools run alone: no --frames needed even with --headless.
+      {{"--headless", "--validate", "--content", "/c"},
+       [](const Options& o) {
+         EXPECT_TRUE(o.validate);
+         EXPECT_EQ(o.contentDir, "/c");
+       }},
+      {{"--print-schema=out"}, [](const Options& o) { EXPECT_EQ(o.printSchemaDir, "out"); }},
+      {{"--watch", "--seed", "4"}, [](const Options& o) { EXPECT_TRUE(o.watch); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -109,6 +117,10 @@ TEST(CommandLine, BadArgumentListsNameTheOption) {
       {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
       {{"--screenshot", "a.png", "--frames", "0"}, "--screenshot needs --frames N"},
       {{"--headless", "--frames", "5", "--screenshot", "a.png"}, "--screenshot needs a window"},
+      {{"--headless", "--frames", "5", "--watch"}, "--watch needs a window"},
+      {{"--validate=yes"}, "--validate takes no value"},
+      {{"--print-schema"}, "--print-schema needs a value"},
+      {{"--validate", "--print-schema", "d"}, "--validate and --print-schema are two tools"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
