@@ -61,10 +61,18 @@ GameSession::~GameSession() {
   // The scenes point into the content and report to the stream: they go first.
   runtime_.reset();
   content_.reset();
+  replacedContent_.clear();
   events_.reset();
 }
 
 void GameSession::LoadFirstScene() {
+  runtime_->LoadScene("MainScene");
+}
+
+void GameSession::ReplaceContent(std::unique_ptr<engine::ContentStore> content) {
+  replacedContent_.push_back(std::move(content_));
+  content_ = std::move(content);
+  runtime_->SetContentSource(content_.get());
   runtime_->LoadScene("MainScene");
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/event_stream.h"
@@ -53,11 +54,16 @@ class GameSession {
   // Loads "MainScene", the scene every attempt at a level starts from.
   void LoadFirstScene();
   void RunFrame(float seconds);
+  // --watch: scenes load from `content` from now on, and "MainScene" is loaded again from it at
+  // the end of the frame (at once outside one). The old store is kept to the end of the session:
+  // objects that survive scene loads (the fade screen) were copied from it.
+  void ReplaceContent(std::unique_ptr<engine::ContentStore> content);
 
  private:
   StderrLog stderrLog_;
   std::unique_ptr<EventStream> events_;
   std::unique_ptr<engine::ContentStore> content_;
+  std::vector<std::unique_ptr<engine::ContentStore>> replacedContent_;
   std::unique_ptr<engine::Runtime> runtime_;
 };
 

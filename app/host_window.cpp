@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/content_watch.h"
 #include "app/game_session.h"
 #include "engine/input/scripted_input_source.h"
 #include "engine/input/sdl/sdl_input_source.h"
@@ -96,6 +97,10 @@ int RunWindow(const Options& options) {
   window.SetCallbacks(callbacks);
 
   session.LoadFirstScene();
+  std::unique_ptr<ContentWatch> watch;
+  if (options.watch) {
+    watch = std::make_unique<ContentWatch>(session, options.contentDir);
+  }
   last = Clock::now();  // loading is not play time
   int64_t frame = 0;
   while (!window.quitRequested()) {
@@ -124,6 +129,9 @@ int RunWindow(const Options& options) {
     }
     session.RunFrame(seconds);
     ++frame;
+    if (watch) {
+      watch->Poll();
+    }
 
     bool lastFrame = options.frames && frame >= *options.frames;
     if (lastFrame && !options.screenshotFile.empty()) {
