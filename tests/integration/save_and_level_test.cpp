@@ -1,6 +1,10 @@
 // Start-up runs: which level template a stored save places, and what the save becomes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
 #include "game_run.h"
 
 namespace integration {
@@ -66,21 +70,39 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"NotAnObjectOfStrings", R"({"SaveKey": 3})", 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The number of level templates MainScene lists.
+int AuthoredLevels() {
+  nlohmann::json scene = nlohmann::json::parse(
+      ReadFile(std::filesystem::path(LOOPTRAP_SOURCE_CONTENT) / "scenes/MainScene.json"));
+  for (const auto& object : scene["objects"]) {
+    for (const auto& component : object.value("components", nlohmann::json::array())) {
+      if (component.value("type", "") == "GameMain") {
+        return static_cast<int>(component["levels"].size());
+      }
+    }
+  }
+  return 0;
+}
+
 TEST(StartUpBeyondTheAuthoredLevels, PlacesSomeTemplateAndKeepsTheNumber) {
   TempDir temp;
   auto data = temp.path() / "data";
-  WriteFile(data / "prefs.json", R"({"SaveKey":"{\"level\":6}"})");
+  const int authored = AuthoredLevels();
+  ASSERT_GT(authored, 0);
+  const int stored = authored + 3;
+  WriteFile(data / "prefs.json",
+            "{\"SaveKey\":\"{\\\"level\\\":" + std::to_string(stored) + "}\"}");
   RunResult run = RunHeadless(data, {"--frames", "10", "--seed", "7"});
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   auto levels = run.OfType("level");
   ASSERT_EQ(levels.size(), 1u);
-  EXPECT_EQ(levels[0]["level"], 6);
+  EXPECT_EQ(levels[0]["level"], stored);
   int placed = levels[0]["template"];
   EXPECT_GE(placed, 1);
-  EXPECT_LE(placed, 3);
-  EXPECT_EQ(run.OfType("analytics")[0]["level"], "6");
+  EXPECT_LE(placed, authored);
+  EXPECT_EQ(run.OfType("analytics")[0]["level"], std::to_string(stored));
   nlohmann::json prefs = nlohmann::json::parse(ReadFile(data / "prefs.json"));
-  EXPECT_EQ(prefs["SaveKey"], "{\"level\":6}");
+  EXPECT_EQ(prefs["SaveKey"], "{\"level\":" + std::to_string(stored) + "}");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_session.h"
+#include "engine/input/input_source.h"
 #include "engine/render/null_backend.h"
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"

@@ -205,8 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
     Authoring, MissingReference,
     ::testing::Values(
         MissingCase{"NoLevels", [](GameMain& m) { m.levels.clear(); }, "GameMain.levels"},
-        MissingCase{"EmptyLevelSlot", [](GameMain& m) { m.levels.push_back(nullptr); },
-                    "GameMain.levels[3]"},
+        MissingCase{"EmptyLevelSlot", [](GameMain& m) { m.levels[2] = nullptr; },
+                    "GameMain.levels[2]"},
         MissingCase{"TemplateWithoutLevel", [](GameMain& m) { m.levels[1] = m.playerCharaEc; },
                     "GameMain.levels[1]"},
         MissingCase{"NoPlayer", [](GameMain& m) { m.playerCharaEc = nullptr; },
