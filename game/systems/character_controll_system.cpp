@@ -30,7 +30,7 @@
 #include "game/components/player_component.h"
 #include "game/definitions/define.h"
 #include "game/definitions/game_settings.h"
-#include "game/systems/trail_loop.h"
+#include "game/geometry/trail_loop.h"
 
 using engine::AvatarIKGoal;
 using engine::Vec3;

@@ -20,8 +20,8 @@
 #include "game/components/hole_component.h"
 #include "game/definitions/define.h"
 #include "game/definitions/game_settings.h"
-#include "game/systems/hole_mesh.h"
-#include "game/systems/point_in_area.h"
+#include "game/geometry/hole_mesh.h"
+#include "game/geometry/point_in_area.h"
 
 using RuvoUtility::Entity;
 using RuvoUtility::EntityGroup;

@@ -1,10 +1,10 @@
-#include "game/systems/hole_mesh.h"
+#include "game/geometry/hole_mesh.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "game/systems/point_in_area.h"
+#include "game/geometry/point_in_area.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/systems/point_in_area.h"
+#include "game/geometry/point_in_area.h"
 
 #include <cstddef>
 

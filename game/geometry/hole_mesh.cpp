@@ -1,8 +1,8 @@
-#include "game/systems/hole_mesh.h"
+#include "game/geometry/hole_mesh.h"
 
 #include <cstddef>
 
-#include "game/systems/point_in_area.h"
+#include "game/geometry/point_in_area.h"
 
 namespace {
 

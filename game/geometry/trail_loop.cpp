@@ -1,4 +1,4 @@
-#include "game/systems/trail_loop.h"
+#include "game/geometry/trail_loop.h"
 
 #include <algorithm>
 #include <cfloat>
