@@ -70,6 +70,20 @@ class Parser {
     if (arg == "--print-schema") {
       return Text("a folder", o.printSchemaDir);
     }
+    if (arg == "--autoplay") {
+      if (inlineValue_) {
+        return Fail("--autoplay takes no value");
+      }
+      o.autoplay = true;
+      return true;
+    }
+    if (arg == "--level" || arg == "--levels-played") {
+      return Positive(arg == "--level" ? "a level number" : "a number of levels",
+                      arg == "--level" ? o.level : o.levelsPlayed);
+    }
+    if (arg == "--record") {
+      return Text("a file", o.recordFile);
+    }
     if (arg == "--headless" || arg == "--touch" || arg == "--mouse") {
       if (inlineValue_) {
         return Fail(std::string(arg) + " takes no value");
@@ -144,6 +158,19 @@ class Parser {
     return true;
   }
 
+  bool Positive(const char* what, std::optional<int32_t>& out) {
+    std::string_view value;
+    int32_t n = 0;
+    if (!Value(value)) {
+      return false;
+    }
+    if (!ParseInt(value, n) || n < 1) {
+      return Fail(name_ + ": expected " + what + ", 1 or more, got " + Quoted(value));
+    }
+    out = n;
+    return true;
+  }
+
   bool Text(const char* what, std::string& out) {
     std::string_view value;
     if (!Value(value)) {
@@ -184,8 +211,16 @@ class Parser {
     if (o.watch && o.headless) {
       return Fail("--watch needs a window; it cannot be used with --headless");
     }
-    if (o.headless && !o.frames && o.inputFile.empty()) {
-      return Fail("--headless needs --frames N, or --input FILE to end the run with the script");
+    if (o.autoplay && !o.inputFile.empty()) {
+      return Fail("--autoplay and --input exclude each other: the bot plays the finger");
+    }
+    if (o.levelsPlayed && !o.autoplay) {
+      return Fail("--levels-played needs --autoplay");
+    }
+    if (o.headless && !o.frames && o.inputFile.empty() && !o.autoplay) {
+      return Fail(
+          "--headless needs --frames N, or --input FILE to end the run with the script, or "
+          "--autoplay");
     }
     if (!o.screenshotFile.empty()) {
       if (o.headless) {
@@ -243,6 +278,14 @@ std::string UsageText() {
   --frames N       stop after N frames; a headless run needs it unless --input is given,
                    in which case the run ends on the script's last frame
   --seed N         seed of the random generator (default: 1 headless, the clock in a window)
+  --level N        start as if the save held level N (1 or more); the save then behaves as always
+  --autoplay       the bot plays: one attempt at the level (cleared, failed, or 3 minutes of
+                   game time), then the run ends
+  --levels-played N   with --autoplay: play N levels one after another (clear: next, fail:
+                   retry), then print a one-line summary
+  --record FILE    write the run's pointer input as an --input script, with the header lines
+                   a replay needs (# seed, # level, # screen, # content); in a window frames
+                   then last 1/60 s
   --events FILE    JSON Lines stream of what happened ("-" = standard output)
   --screenshot F   window mode: write frame N of --frames N as a PNG, then exit
   --touch          read touches (force the touch source)

@@ -28,6 +28,10 @@ struct Options {
   bool watch = false;          // window mode: reload the level when its files change
   bool validate = false;       // check all content and exit
   std::string printSchemaDir;  // write the content schemas there and exit
+  std::optional<int32_t> level;         // start as if the save held this level (1 or more)
+  bool autoplay = false;                // the bot plays the finger
+  std::optional<int32_t> levelsPlayed;  // with autoplay: levels to play in one process
+  std::string recordFile;               // empty: no recording of the pointer input
   bool help = false;
 };
 
@@ -54,6 +58,8 @@ struct ParsedCommandLine {
 //   --touch and --mouse exclude each other.
 //   --validate and --print-schema DIR are tools: they run alone, without a window.
 //   --watch needs a window.
+//   --autoplay and --input exclude each other; a headless --autoplay run needs neither
+//   --frames nor --input (it ends with its level); --levels-played needs --autoplay.
 // --help wins over everything else.
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args, const Environment& env);
 

@@ -52,6 +52,10 @@ GameSession::GameSession(const Options& options, std::unique_ptr<engine::RenderB
       events->Scene(name);
     };
   }
+  if (options.level) {
+    // As if the save held the level; the game reads and rewrites it as it always does.
+    prefs.SetString("SaveKey", "{\"level\":" + std::to_string(*options.level) + "}");
+  }
   content_ = std::make_unique<engine::ContentStore>(options.contentDir);
   runtime_->SetContentSource(content_.get());
   InstallServices(*runtime_, *content_, options, std::move(backend), std::move(input));

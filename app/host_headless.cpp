@@ -1,28 +1,44 @@
+#include <cstdint>
+
 #include "app/game_session.h"
+#include "app/run_extras.h"
 #include "engine/input/scripted_input_source.h"
 #include "engine/render/null_backend.h"
 #include "engine/render/screen.h"
 
 namespace app {
 
-// No window, no GL: the null renderer, the default portrait screen and frames of exactly
-// 1/60 s, so that a run repeats exactly for the same content, input script and seed. Without
-// --frames the run lasts until the script's last event.
-int RunHeadless(const Options& options) {
+// No window, no GL: the null renderer, the default portrait screen (or a recording's) and
+// frames of exactly 1/60 s, so that a run repeats exactly for the same content, input script
+// and seed. Without --frames the run lasts until the script's last event, or until the bot's
+// level ends.
+int RunHeadless(const Options& given) {
   engine::Screen::Reset();
   std::unique_ptr<engine::ScriptedInputSource> script;
-  if (!options.inputFile.empty()) {
+  if (!given.inputFile.empty()) {
     script = std::make_unique<engine::ScriptedInputSource>(
-        engine::ScriptedInputSource::FromFile(options.inputFile));
+        engine::ScriptedInputSource::FromFile(given.inputFile));
   }
+  const Options options = ApplyRecordingHeader(given, true);
   int64_t frames = options.frames ? *options.frames : (script ? script->lastFrame() : 0);
-
-  GameSession session(options, std::make_unique<engine::NullBackend>(), std::move(script));
-  session.LoadFirstScene();
-  for (int64_t i = 0; i < frames; ++i) {
-    session.RunFrame(kFixedFrameSeconds);
+  if (options.autoplay && !options.frames) {
+    frames = INT64_MAX;  // the bot's run ends itself
   }
-  return 0;
+
+  RunExtras extras(options);
+  GameSession session(options, std::make_unique<engine::NullBackend>(),
+                      extras.Pointer(std::move(script)));
+  extras.Start();
+  session.LoadFirstScene();
+  int64_t frame = 0;
+  while (frame < frames) {
+    session.RunFrame(kFixedFrameSeconds);
+    ++frame;
+    if (extras.AfterFrame(frame)) {
+      break;
+    }
+  }
+  return extras.Finish(frame);
 }
 
 }  // namespace app

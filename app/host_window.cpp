@@ -4,6 +4,7 @@
 
 #include "app/content_watch.h"
 #include "app/game_session.h"
+#include "app/run_extras.h"
 #include "engine/input/scripted_input_source.h"
 #include "engine/input/sdl/sdl_input_source.h"
 #include "engine/platform/sdl/sdl_window.h"
@@ -29,13 +30,16 @@ using Clock = std::chrono::steady_clock;
 // a touch screen), or by --input, whose script then replaces the pointer with frames of exactly
 // 1/60 s. Losing the focus pauses an interactive run; time restarts from the moment the focus
 // returns, so the game does not jump.
-int RunWindow(const Options& options) {
+int RunWindow(const Options& given) {
   std::unique_ptr<engine::ScriptedInputSource> script;
-  if (!options.inputFile.empty()) {
+  if (!given.inputFile.empty()) {
     script = std::make_unique<engine::ScriptedInputSource>(
-        engine::ScriptedInputSource::FromFile(options.inputFile));
+        engine::ScriptedInputSource::FromFile(given.inputFile));
   }
-  const bool fixedFrames = script != nullptr;
+  const Options options = ApplyRecordingHeader(given, false);
+  RunExtras extras(options);
+  // The bot and recordings play frames of 1/60 s, so that a headless replay repeats them.
+  const bool fixedFrames = script != nullptr || extras.fixedFrames();
 
   engine::PrepareSdlInputHints();
   engine::platform::SdlWindow window;
@@ -58,7 +62,7 @@ int RunWindow(const Options& options) {
   std::unique_ptr<engine::InputSource> input;
   if (script) {
     input = std::move(script);
-  } else {
+  } else if (!options.autoplay) {
     auto sdl = std::make_unique<engine::SdlInputSource>(
         window.pointWidth(), window.pointHeight(), window.drawableWidth(), window.drawableHeight());
     mouse = sdl.get();
@@ -69,7 +73,7 @@ int RunWindow(const Options& options) {
   // The GL objects die with the context when a phone sends the app to the background; the back
   // end drops them then and rebuilds them all in the context made on the way back.
   engine::gl::GlBackend* gl = backend.get();
-  GameSession session(options, std::move(backend), std::move(input));
+  GameSession session(options, std::move(backend), extras.Pointer(std::move(input)));
   auto* renderer = session.runtime().GetService<engine::RenderWorld>();
 
   bool paused = false;
@@ -96,6 +100,7 @@ int RunWindow(const Options& options) {
   };
   window.SetCallbacks(callbacks);
 
+  extras.Start();
   session.LoadFirstScene();
   std::unique_ptr<ContentWatch> watch;
   if (options.watch) {
@@ -132,6 +137,7 @@ int RunWindow(const Options& options) {
     if (watch) {
       watch->Poll();
     }
+    bool runOver = extras.AfterFrame(frame);
 
     bool lastFrame = options.frames && frame >= *options.frames;
     if (lastFrame && !options.screenshotFile.empty()) {
@@ -143,11 +149,11 @@ int RunWindow(const Options& options) {
       }
     }
     window.Swap();
-    if (lastFrame) {
+    if (lastFrame || runOver) {
       break;
     }
   }
-  return 0;
+  return extras.Finish(frame);
 }
 
 }  // namespace app

@@ -148,6 +148,19 @@ ScriptedInputSource ScriptedInputSource::FromText(std::string_view text, std::st
   return ScriptedInputSource(std::move(events));
 }
 
+void ScriptedInputSource::Append(const Event& event) {
+  if (!events_.empty() && event.frame <= events_.back().frame) {
+    throw InputScriptError("appended event on frame " + std::to_string(event.frame) +
+                           " does not come after frame " + std::to_string(events_.back().frame));
+  }
+  bool down = !events_.empty() && events_.back().action != Action::Up;
+  if ((event.action == Action::Down) == down) {
+    throw InputScriptError(down ? "appended 'down' while the pointer is already down"
+                                : "appended event while the pointer is up: expected down first");
+  }
+  events_.push_back(event);
+}
+
 void ScriptedInputSource::Sample(InputState& state, int64_t frame) {
   bool touchMode = !Input::mouseMode();
   touches_.BeginFrame();

@@ -42,6 +42,11 @@ class ScriptedInputSource : public InputSource {
   // Frame of the last event; 0 for a script without events.
   int64_t lastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
 
+  // Adds an event after the last one, for a script written while it plays (a player program
+  // feeding the game through the same path as a file). Throws InputScriptError when the event
+  // does not follow the rules of a script line: a later frame, down only while up.
+  void Append(const Event& event);
+
   // Applies every event up to `frame` not applied yet, in script order.
   void Sample(InputState& state, int64_t frame) override;
 

@@ -78,6 +78,16 @@ TEST(CommandLine, GoodArgumentLists) {
        }},
       {{"--print-schema=out"}, [](const Options& o) { EXPECT_EQ(o.printSchemaDir, "out"); }},
       {{"--watch", "--seed", "4"}, [](const Options& o) { EXPECT_TRUE(o.watch); }},
+      {{"--headless", "--autoplay", "--level", "3", "--record=run.input"},  // the bot ends it
+       [](const Options& o) {
+         EXPECT_TRUE(o.autoplay);
+         EXPECT_EQ(o.level, 3);
+         EXPECT_EQ(o.recordFile, "run.input");
+         EXPECT_FALSE(o.frames);
+         EXPECT_FALSE(o.levelsPlayed);
+       }},
+      {{"--autoplay", "--levels-played", "12"},
+       [](const Options& o) { EXPECT_EQ(o.levelsPlayed, 12); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -121,6 +131,15 @@ TEST(CommandLine, BadArgumentListsNameTheOption) {
       {{"--validate=yes"}, "--validate takes no value"},
       {{"--print-schema"}, "--print-schema needs a value"},
       {{"--validate", "--print-schema", "d"}, "--validate and --print-schema are two tools"},
+      {{"--level", "0"}, "--level: expected a level number, 1 or more, got \"0\""},
+      {{"--level", "-2"}, "--level: expected a level number, 1 or more"},
+      {{"--level", "two"}, "--level: expected a level number, 1 or more"},
+      {{"--level"}, "--level needs a value"},
+      {{"--autoplay", "--levels-played", "0"}, "--levels-played: expected a number of levels"},
+      {{"--levels-played", "2"}, "--levels-played needs --autoplay"},
+      {{"--autoplay", "--input", "a.input"}, "--autoplay and --input exclude each other"},
+      {{"--autoplay=yes"}, "--autoplay takes no value"},
+      {{"--record="}, "--record: expected a file, got an empty value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -1,0 +1,369 @@
+#include "bot/planner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace bot {
+namespace {
+
+using engine::Vec3;
+
+constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
+// A character and an enemy touch when their centres are this close (two 0.4 capsules).
+constexpr float kContact = 0.8f;
+// The character stops when a box is this far ahead of it (its blocking probe), plus a margin.
+constexpr float kBoxClearance = 1.45f;
+// Part of the lap left out before the chord that closes it, radians.
+constexpr float kChordArc = 0.75f;
+// Where on the lap's beginning the chord aims, radians past the start.
+constexpr float kChordAim = 0.3f;
+// The look-ahead of the danger check: seconds, steps, headings tried, the chasers' speed
+// (they run at about half the character's) and the distance kept from every enemy.
+constexpr float kLookAheadSeconds = 0.5f;
+constexpr int kLookAheadSteps = 5;
+constexpr int kCandidateHeadings = 24;
+constexpr float kChaserSpeed = 3.2f;
+constexpr float kSafeDistance = 1.5f;
+// Frames the bot waits on a clear or failure screen before it taps the button, as a player
+// reads the screen.
+constexpr int kEndScreenFrames = 40;
+// Frames a press on the start screen is held before the bot tries again.
+constexpr int kPressRetryFrames = 12;
+
+Vec3 Flat(Vec3 v) {
+  return {v.x, 0, v.z};
+}
+
+float FlatDistance(Vec3 a, Vec3 b) {
+  return Flat(a - b).Length();
+}
+
+Vec3 FromAngle(float angle) {
+  return {std::cos(angle), 0, std::sin(angle)};
+}
+
+float AngleOf(Vec3 v) {
+  return std::atan2(v.z, v.x);
+}
+
+// The signed difference a - b brought into (-pi, pi].
+float Wrap(float angle) {
+  while (angle > std::numbers::pi_v<float>) {
+    angle -= kTwoPi;
+  }
+  while (angle <= -std::numbers::pi_v<float>) {
+    angle += kTwoPi;
+  }
+  return angle;
+}
+
+Vec3 Centre(const engine::Rect2D& rect) {
+  return {rect.x + 0.5f * rect.width, rect.y + 0.5f * rect.height, 0};
+}
+
+}  // namespace
+
+Planner::Planner(uint32_t seed, bool continueAfterEnd)
+    : random_(seed), continueAfterEnd_(continueAfterEnd) {
+  startDelay_ = static_cast<int>(random_() % 30);
+  radiusScale_ = 0.9f + 0.1f * static_cast<float>(random_() % 1000) / 1000.f;
+}
+
+Intent Planner::Plan(const Observation& seen) {
+  if (seen.clearShown || seen.failureShown) {
+    orbit_ = {};
+    if (!continueAfterEnd_ || ++framesOnEndScreen_ < kEndScreenFrames) {
+      return {};
+    }
+    // One tap, then wait as long again: the next scene takes a frame to come.
+    framesOnEndScreen_ = 0;
+    Intent tap;
+    tap.kind = Intent::Kind::Tap;
+    tap.screenPoint = Centre(seen.clearShown ? seen.nextButton : seen.continueButton);
+    return tap;
+  }
+  framesOnEndScreen_ = 0;
+  if (seen.startShown && !seen.playShown) {
+    // A press while the screen still fades in is not taken: lift and press again until the
+    // play screen shows.
+    int pressed = ++startFrames_ - startDelay_;
+    if (pressed <= 0 || pressed % kPressRetryFrames == 0) {
+      return {};
+    }
+  } else {
+    startFrames_ = 0;
+  }
+  if (!seen.levelShown || (!seen.startShown && !seen.playShown) || seen.enemies.empty()) {
+    orbit_ = {};
+    return {};
+  }
+  return PlayLevel(seen);
+}
+
+Intent Planner::PlayLevel(const Observation& seen) {
+  if (seen.openHoles > lastOpenHoles_ && orbit_.active &&
+      (orbit_.closing || orbit_.swept > std::numbers::pi_v<float>)) {
+    orbit_.active = false;  // the lap closed: plan the next one from what is left
+  }
+  lastOpenHoles_ = seen.openHoles;
+
+  Vec3 position = Flat(seen.playerPosition);
+  stuckFrames_ = FlatDistance(position, lastPosition_) < 0.005f ? stuckFrames_ + 1 : 0;
+  lastPosition_ = position;
+  if (stuckFrames_ > 12 && orbit_.active) {
+    // Something the plan did not see holds the character: go round the other way.
+    orbit_.active = false;
+    stuckFrames_ = 0;
+  }
+  if (!orbit_.active) {
+    ChooseOrbit(seen);
+  }
+  Intent steer;
+  steer.kind = Intent::Kind::Steer;
+  steer.heading = AvoidDanger(seen, FollowOrbit(seen));
+  return steer;
+}
+
+float Planner::LapRadius(const Observation& seen) const {
+  float trail = seen.trailLength * (seen.gauge >= 5 ? 2.f : 1.f);
+  // A lap less the chord's arc, plus the chord, must fit the trail with a little to spare.
+  float perRadius = (kTwoPi - kChordArc) + 2 * std::sin(0.5f * (kChordArc + kChordAim));
+  return std::max(1.2f, radiusScale_ * (trail - 1.2f) / perRadius);
+}
+
+bool Planner::OrbitFits(const Observation& seen, Vec3 centre, float radius) const {
+  const GroundBox& g = seen.ground;
+  const float wall = kBoxClearance;
+  if (centre.x - radius < g.minX + wall || centre.x + radius > g.maxX - wall ||
+      centre.z - radius < g.minZ + wall || centre.z + radius > g.maxZ - wall) {
+    return false;
+  }
+  for (const GroundBox& box : seen.obstacles) {
+    float near = box.Distance(centre.x, centre.z);
+    float far = std::max(std::hypot(box.minX - centre.x, box.minZ - centre.z),
+                         std::hypot(box.maxX - centre.x, box.maxZ - centre.z));
+    far = std::max({far, std::hypot(box.minX - centre.x, box.maxZ - centre.z),
+                    std::hypot(box.maxX - centre.x, box.minZ - centre.z)});
+    bool inside = far < radius - kBoxClearance + 0.4f;
+    bool outside = near > radius + 0.9f;
+    if (!inside && !outside) {
+      return false;
+    }
+  }
+  for (const SeenEnemy& enemy : seen.enemies) {
+    if (enemy.chasing) {
+      continue;
+    }
+    float d = FlatDistance(enemy.position, centre);
+    if (d > radius - 1.1f && d < radius + 1.3f) {
+      return false;  // it stands on the lap
+    }
+  }
+  return true;
+}
+
+void Planner::ChooseOrbit(const Observation& seen) {
+  Vec3 position = Flat(seen.playerPosition);
+  // The nearest chaser and those running with it, else the nearest standing enemy.
+  const SeenEnemy* anchor = nullptr;
+  float best = 1e9f;
+  bool anyChaser = std::any_of(seen.enemies.begin(), seen.enemies.end(),
+                               [](const SeenEnemy& e) { return e.chasing; });
+  for (const SeenEnemy& enemy : seen.enemies) {
+    if (anyChaser && !enemy.chasing) {
+      continue;
+    }
+    float d = FlatDistance(enemy.position, position);
+    if (d < best) {
+      best = d;
+      anchor = &enemy;
+    }
+  }
+  Vec3 target = Flat(anchor->position);
+  if (anyChaser) {
+    Vec3 sum;
+    int count = 0;
+    for (const SeenEnemy& enemy : seen.enemies) {
+      if (enemy.chasing && FlatDistance(enemy.position, anchor->position) < 4.f) {
+        sum += Flat(enemy.position);
+        ++count;
+      }
+    }
+    target = sum / static_cast<float>(count);
+  }
+
+  float radius = LapRadius(seen);
+  Vec3 centre = target;
+  float chosenRadius = radius;
+  float bestCost = 1e9f;
+  bool found = false;
+  const float shrink[] = {1.f, 0.85f, 0.7f};
+  if (anyChaser) {
+    // A circle through the character with its centre toward the chasers: the lap begins at
+    // once, and the chasers, running at the character, come into the circle while it goes round.
+    Vec3 toward = (target - position).Normalized();
+    if (toward == Vec3::Zero()) {
+      toward = Flat(seen.playerForward).Normalized();
+    }
+    const float turns[] = {0.f, -0.4f, 0.4f, -0.8f, 0.8f, -1.2f, 1.2f, -1.6f, 1.6f};
+    for (float scale : shrink) {
+      for (float a : turns) {
+        Vec3 dir{toward.x * std::cos(a) - toward.z * std::sin(a), 0,
+                 toward.x * std::sin(a) + toward.z * std::cos(a)};
+        float r = radius * scale;
+        Vec3 c = position + dir * r;
+        if (!OrbitFits(seen, c, r)) {
+          continue;
+        }
+        float cost = std::abs(a) + (radius - r) * 2.f;
+        if (cost < bestCost) {
+          bestCost = cost;
+          centre = c;
+          chosenRadius = r;
+          found = true;
+        }
+      }
+    }
+  } else {
+    const float steps[] = {0.f, -0.8f, 0.8f, -1.6f, 1.6f, -2.4f, 2.4f};
+    for (float scale : shrink) {
+      for (float dx : steps) {
+        for (float dz : steps) {
+          Vec3 c = target + Vec3{dx, 0, dz};
+          float r = radius * scale;
+          if (!OrbitFits(seen, c, r)) {
+            continue;
+          }
+          float cost = std::hypot(dx, dz) + (radius - r) * 2.f;
+          if (cost < bestCost) {
+            bestCost = cost;
+            centre = c;
+            chosenRadius = r;
+            found = true;
+          }
+        }
+      }
+    }
+  }
+  if (!found) {
+    // Nothing fits cleanly: the biggest circle the floor holds near the target.
+    const GroundBox& g = seen.ground;
+    chosenRadius = radius * 0.7f;
+    float m = chosenRadius + kBoxClearance;
+    centre.x = std::clamp(target.x, g.minX + m, std::max(g.minX + m, g.maxX - m));
+    centre.z = std::clamp(target.z, g.minZ + m, std::max(g.minZ + m, g.maxZ - m));
+  }
+
+  orbit_ = {};
+  orbit_.active = true;
+  orbit_.centre = centre;
+  orbit_.radius = chosenRadius;
+  // Turn the way the character already leans, so the lap starts without a hairpin; when it
+  // runs straight at the centre either way will do and the seed decides.
+  Vec3 r = position - centre;
+  Vec3 forward = Flat(seen.playerForward);
+  float side = r.x * forward.z - r.z * forward.x;
+  if (std::abs(side) < 0.05f * r.Length()) {
+    orbit_.turn = (random_() & 1u) != 0 ? 1.f : -1.f;
+  } else {
+    orbit_.turn = side < 0 ? 1.f : -1.f;
+  }
+  orbit_.holesAtStart = seen.openHoles;
+}
+
+Vec3 Planner::FollowOrbit(const Observation& seen) {
+  Orbit& o = orbit_;
+  Vec3 position = Flat(seen.playerPosition);
+  Vec3 r = position - o.centre;
+  float d = r.Length();
+  if (d < 1e-3f) {
+    return Flat(seen.playerForward).Normalized();
+  }
+  Vec3 u = r / d;
+  float angle = AngleOf(r);
+  if (!o.onCircle && std::abs(d - o.radius) < 0.3f * o.radius) {
+    o.onCircle = true;
+    o.startAngle = o.lastAngle = angle;
+    o.swept = 0;
+  }
+  if (o.onCircle) {
+    o.swept += Wrap(angle - o.lastAngle) * o.turn;
+    o.lastAngle = angle;
+  }
+  if (!o.closing && o.swept >= kTwoPi - kChordArc) {
+    o.closing = true;
+    o.chordTarget = o.centre + FromAngle(o.startAngle + o.turn * kChordAim) * o.radius;
+  }
+  if (o.closing) {
+    if (++o.closingFrames > 90) {
+      o.active = false;  // the chord missed: plan again
+    }
+    Vec3 toTarget = o.chordTarget - position;
+    if (toTarget.Length() > 0.4f) {
+      return toTarget.Normalized();
+    }
+    o.chordTarget = position + Flat(seen.playerForward) * 3.f;
+    return Flat(seen.playerForward).Normalized();
+  }
+  Vec3 tangent = Vec3{-u.z, 0, u.x} * o.turn;
+  Vec3 heading = tangent + u * (2.5f * (o.radius - d) / o.radius);
+  return heading.Normalized();
+}
+
+// Each candidate heading is run forward for a moment in the bot's mind: the character straight
+// ahead at its speed, each chaser straight at the character at its own, standing enemies where
+// they are. Headings that come near an enemy or run into a box or wall lose; among the rest the
+// one closest to the wanted heading wins, so with nothing near the plan goes through unchanged.
+Vec3 Planner::AvoidDanger(const Observation& seen, Vec3 wanted) const {
+  const Vec3 start = Flat(seen.playerPosition);
+  const float dt = kLookAheadSeconds / kLookAheadSteps;
+  const float run = seen.runSpeed * dt;
+  const float chase = kChaserSpeed * dt;
+  Vec3 best = wanted;
+  float bestScore = -1e9f;
+  for (int c = 0; c <= kCandidateHeadings; ++c) {
+    Vec3 heading = c == kCandidateHeadings ? wanted : FromAngle(kTwoPi * c / kCandidateHeadings);
+    float penalty = 0;
+    for (const SeenEnemy& enemy : seen.enemies) {
+      Vec3 p = start;
+      Vec3 e = Flat(enemy.position);
+      float closest = FlatDistance(p, e);
+      for (int step = 1; step <= kLookAheadSteps; ++step) {
+        p += heading * run;
+        if (enemy.chasing) {
+          Vec3 toward = p - e;
+          float d = toward.Length();
+          e += d > chase ? toward * (chase / d) : toward;
+        }
+        closest = std::min(closest, FlatDistance(p, e));
+      }
+      float margin = kSafeDistance - closest;
+      if (margin > 0) {
+        penalty += margin * margin * 40.f;
+      }
+    }
+    // The character stops when its probe meets a box: keep the probe's reach clear.
+    Vec3 probe = start + heading * (run * kLookAheadSteps * 0.5f);
+    auto blocked = [&](const GroundBox& box) {
+      float d = box.Distance(probe.x, probe.z);
+      if (d < kBoxClearance) {
+        penalty += (kBoxClearance - d) * 6.f;
+      }
+    };
+    for (const GroundBox& box : seen.obstacles) {
+      blocked(box);
+    }
+    for (const GroundBox& box : seen.walls) {
+      blocked(box);
+    }
+    float score = (heading.x * wanted.x + heading.z * wanted.z) - penalty;
+    if (score > bestScore) {
+      bestScore = score;
+      best = heading;
+    }
+  }
+  return best;
+}
+
+}  // namespace bot

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+#include "bot/observation.h"
+
+namespace bot {
+
+// What the bot wants the finger to do on the next frame.
+struct Intent {
+  enum class Kind {
+    Lift,   // no finger on the screen
+    Steer,  // hold the finger and run toward `heading`
+    Tap,    // press and lift at `screenPoint` (a button)
+  };
+  Kind kind = Kind::Lift;
+  engine::Vec3 heading;      // ground plane, unit length, y = 0
+  engine::Vec3 screenPoint;  // pixels, origin bottom-left
+};
+
+// The bot's plan, made again after every frame from what it sees. It draws loops as circles:
+// a lap around a centre chosen so that the enemies end up inside (a chaser running after the
+// character cuts inside the circle, a standing enemy wakes up and does the same), then a chord
+// across the lap's own beginning so that the trail crosses itself. Circles fit the trail it
+// has (doubled with a full gauge), stay clear of walls and boxes, and steer round enemies that
+// come too close. Deterministic for a seed: its only randomness is its own generator.
+class Planner {
+ public:
+  // `continueAfterEnd`: tap the clear or failure screen's button to go on playing.
+  Planner(uint32_t seed, bool continueAfterEnd);
+
+  Intent Plan(const Observation& seen);
+
+ private:
+  struct Orbit {
+    bool active = false;
+    engine::Vec3 centre;
+    float radius = 0;
+    float turn = 1;         // +1 counter-clockwise seen from above, -1 clockwise
+    bool onCircle = false;  // the lap has begun
+    float startAngle = 0;   // where the lap began, radians around the centre
+    float swept = 0;        // radians run since the lap began
+    float lastAngle = 0;
+    bool closing = false;      // cutting the chord that closes the lap
+    engine::Vec3 chordTarget;  // the point on the lap's beginning the chord crosses
+    int closingFrames = 0;
+    int holesAtStart = 0;
+  };
+
+  Intent PlayLevel(const Observation& seen);
+  void ChooseOrbit(const Observation& seen);
+  bool OrbitFits(const Observation& seen, engine::Vec3 centre, float radius) const;
+  engine::Vec3 FollowOrbit(const Observation& seen);
+  engine::Vec3 AvoidDanger(const Observation& seen, engine::Vec3 heading) const;
+  float LapRadius(const Observation& seen) const;
+
+  std::mt19937 random_;
+  bool continueAfterEnd_;
+  Orbit orbit_;
+  int framesOnEndScreen_ = 0;
+  int startDelay_ = 0;   // frames the bot looks at the start screen before it presses
+  int startFrames_ = 0;  // frames on the start screen so far, pressed or not
+  float radiusScale_ = 1;
+  int lastOpenHoles_ = 0;
+  engine::Vec3 lastPosition_;
+  int stuckFrames_ = 0;
+};
+
+}  // namespace bot
