@@ -43,6 +43,9 @@ struct Observation {
 
   std::vector<SeenEnemy> enemies;  // not falling
   int fallingEnemies = 0;
+  // Enemies falling through a hole that have not yet sunk below the ground: their bodies still
+  // catch the character.
+  std::vector<engine::Vec3> sinking;
   std::vector<GroundBox> obstacles;  // standing obstacles
   std::vector<GroundBox> walls;
   GroundBox ground;  // the walkable floor

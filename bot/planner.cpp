@@ -24,7 +24,11 @@ constexpr float kLookAheadSeconds = 0.5f;
 constexpr int kLookAheadSteps = 5;
 constexpr int kCandidateHeadings = 24;
 constexpr float kChaserSpeed = 3.2f;
-constexpr float kSafeDistance = 1.5f;
+constexpr float kSafeDistance = 1.25f;
+// How far ahead the character's blocking probe reaches.
+constexpr float kProbeReach = 1.25f;
+// Trail kept in hand when a lap must close early, world units.
+constexpr float kTrailSpare = 0.5f;
 // Frames the bot waits on a clear or failure screen before it taps the button, as a player
 // reads the screen.
 constexpr int kEndScreenFrames = 40;
@@ -56,6 +60,15 @@ float Wrap(float angle) {
     angle += kTwoPi;
   }
   return angle;
+}
+
+// `from` turned toward `to` by at most `maxAngle` radians about the up axis; both unit length.
+Vec3 TurnToward(Vec3 from, Vec3 to, float maxAngle) {
+  float angle = Wrap(AngleOf(to) - AngleOf(from));
+  if (std::abs(angle) <= maxAngle) {
+    return to;
+  }
+  return FromAngle(AngleOf(from) + (angle > 0 ? maxAngle : -maxAngle));
 }
 
 Vec3 Centre(const engine::Rect2D& rect) {
@@ -109,7 +122,8 @@ Intent Planner::PlayLevel(const Observation& seen) {
   lastOpenHoles_ = seen.openHoles;
 
   Vec3 position = Flat(seen.playerPosition);
-  stuckFrames_ = FlatDistance(position, lastPosition_) < 0.005f ? stuckFrames_ + 1 : 0;
+  moved_ = FlatDistance(position, lastPosition_);
+  stuckFrames_ = moved_ < 0.005f ? stuckFrames_ + 1 : 0;
   lastPosition_ = position;
   if (stuckFrames_ > 12 && orbit_.active) {
     // Something the plan did not see holds the character: go round the other way.
@@ -286,29 +300,81 @@ Vec3 Planner::FollowOrbit(const Observation& seen) {
     o.onCircle = true;
     o.startAngle = o.lastAngle = angle;
     o.swept = 0;
+    o.run = 0;
+    o.startPoint = position;
   }
   if (o.onCircle) {
     o.swept += Wrap(angle - o.lastAngle) * o.turn;
     o.lastAngle = angle;
+    o.run += moved_;
   }
-  if (!o.closing && o.swept >= kTwoPi - kChordArc) {
+  // Close when the lap is nearly round, or before the trail's tail eats the lap's beginning
+  // (detours round enemies and boxes make a lap longer than planned).
+  float trail = seen.trailLength * (seen.gauge >= 5 ? 2.f : 1.f);
+  bool lapDone = o.swept >= kTwoPi - kChordArc;
+  bool trailShort = o.onCircle && o.swept > std::numbers::pi_v<float> &&
+                    o.run + FlatDistance(position, o.startPoint) > trail - kTrailSpare;
+  if (!o.closing && lapDone) {
+    // The lap is round: a chord across its own beginning.
     o.closing = true;
     o.chordTarget = o.centre + FromAngle(o.startAngle + o.turn * kChordAim) * o.radius;
   }
+  if (!o.closing && trailShort) {
+    // The lap ran long: cross the oldest trail still in reach.
+    Vec3 aim;
+    if (ClosingPoint(seen, aim)) {
+      o.closing = true;
+      o.chordTarget = aim;
+    }
+  }
   if (o.closing) {
-    if (++o.closingFrames > 90) {
+    if (++o.closingFrames > 75) {
       o.active = false;  // the chord missed: plan again
     }
     Vec3 toTarget = o.chordTarget - position;
-    if (toTarget.Length() > 0.4f) {
+    if (toTarget.Length() > 0.3f) {
       return toTarget.Normalized();
     }
-    o.chordTarget = position + Flat(seen.playerForward) * 3.f;
     return Flat(seen.playerForward).Normalized();
   }
   Vec3 tangent = Vec3{-u.z, 0, u.x} * o.turn;
   Vec3 heading = tangent + u * (2.5f * (o.radius - d) / o.radius);
   return heading.Normalized();
+}
+
+// The oldest point of the drawn trail the character can reach before the trail's tail, which
+// moves at the character's speed once the trail is at its longest, takes it away; the aim lies a
+// little beyond it so that the crossing is clean.
+bool Planner::ClosingPoint(const Observation& seen, Vec3& aim) const {
+  const std::vector<Vec3>& trail = seen.trail;
+  if (trail.size() < 8) {
+    return false;
+  }
+  Vec3 position = Flat(seen.playerPosition);
+  Vec3 forward = Flat(seen.playerForward).Normalized();
+  float total = 0;
+  for (size_t k = 1; k < trail.size(); ++k) {
+    total += FlatDistance(trail[k], trail[k - 1]);
+  }
+  float fromTail = 0;
+  for (size_t k = 1; k + 6 < trail.size(); ++k) {
+    fromTail += FlatDistance(trail[k], trail[k - 1]);
+    Vec3 point = Flat(trail[k]);
+    Vec3 to = point - position;
+    float distance = to.Length();
+    float fromHead = total - fromTail;
+    if (fromHead < 3.f || distance < 0.5f) {
+      continue;  // the trail just drawn: crossing it makes no loop worth having
+    }
+    bool inTime = distance + 0.6f < fromTail;
+    Vec3 dir = to / distance;
+    bool ahead = dir.x * forward.x + dir.z * forward.z > -0.2f;
+    if (inTime && ahead) {
+      aim = point + dir * 0.8f;
+      return true;
+    }
+  }
+  return false;
 }
 
 // Each candidate heading is run forward for a moment in the bot's mind: the character straight
@@ -320,42 +386,70 @@ Vec3 Planner::AvoidDanger(const Observation& seen, Vec3 wanted) const {
   const float dt = kLookAheadSeconds / kLookAheadSteps;
   const float run = seen.runSpeed * dt;
   const float chase = kChaserSpeed * dt;
+  Vec3 forward = Flat(seen.playerForward).Normalized();
+  if (forward == Vec3::Zero()) {
+    forward = wanted;
+  }
   Vec3 best = wanted;
   float bestScore = -1e9f;
   for (int c = 0; c <= kCandidateHeadings; ++c) {
     Vec3 heading = c == kCandidateHeadings ? wanted : FromAngle(kTwoPi * c / kCandidateHeadings);
     float penalty = 0;
+    // A heading whose probe meets a box or wall leaves the character standing; otherwise it
+    // turns toward the heading at its turn rate while it runs.
+    bool blocked = Blocked(seen, start, heading);
+    Vec3 path[kLookAheadSteps];
+    Vec3 p = start;
+    Vec3 facing = forward;
+    for (int step = 0; step < kLookAheadSteps; ++step) {
+      facing = TurnToward(facing, heading, seen.turnRate * dt);
+      if (!blocked) {
+        p += facing * run;
+      }
+      path[step] = p;
+    }
     for (const SeenEnemy& enemy : seen.enemies) {
-      Vec3 p = start;
       Vec3 e = Flat(enemy.position);
-      float closest = FlatDistance(p, e);
-      for (int step = 1; step <= kLookAheadSteps; ++step) {
-        p += heading * run;
+      float closest = 1e9f;  // from the first step on: where it stands now is the same for all
+      for (const Vec3& at : path) {
         if (enemy.chasing) {
-          Vec3 toward = p - e;
+          Vec3 toward = at - e;
           float d = toward.Length();
           e += d > chase ? toward * (chase / d) : toward;
         }
-        closest = std::min(closest, FlatDistance(p, e));
+        closest = std::min(closest, FlatDistance(at, e));
       }
       float margin = kSafeDistance - closest;
       if (margin > 0) {
         penalty += margin * margin * 40.f;
       }
     }
-    // The character stops when its probe meets a box: keep the probe's reach clear.
+    for (Vec3 body : seen.sinking) {
+      float closest = 1e9f;
+      for (const Vec3& at : path) {
+        closest = std::min(closest, FlatDistance(at, Flat(body)));
+      }
+      float margin = kSafeDistance - closest;
+      if (margin > 0) {
+        penalty += margin * margin * 40.f;
+      }
+    }
+    if (blocked) {
+      penalty += 2.f;
+    }
+    // Keep the probe's reach clear a little ahead as well, so the character is not stopped next.
     Vec3 probe = start + heading * (run * kLookAheadSteps * 0.5f);
-    auto blocked = [&](const GroundBox& box) {
+    auto near = [&](const GroundBox& box) {
       float d = box.Distance(probe.x, probe.z);
       if (d < kBoxClearance) {
-        penalty += (kBoxClearance - d) * 6.f;
+        penalty += (kBoxClearance - d) * 1.5f;
       }
     };
     for (const GroundBox& box : seen.obstacles) {
-      blocked(box);
+      near(box);
     }
     for (const GroundBox& box : seen.walls) {
-      blocked(box);
+      near(box);
     }
     float score = (heading.x * wanted.x + heading.z * wanted.z) - penalty;
     if (score > bestScore) {
@@ -364,6 +458,32 @@ Vec3 Planner::AvoidDanger(const Observation& seen, Vec3 wanted) const {
     }
   }
   return best;
+}
+
+// Whether the character's blocking probe (a ray 1.25 ahead, with a margin) meets a box or wall.
+bool Planner::Blocked(const Observation& seen, Vec3 from, Vec3 heading) {
+  auto hits = [&](const GroundBox& box) {
+    // Slab test of the segment from `from` along `heading` against the box grown by a margin.
+    const float grow = 0.1f;
+    float t0 = 0, t1 = kProbeReach;
+    const float o[2] = {from.x, from.z}, v[2] = {heading.x, heading.z};
+    const float lo[2] = {box.minX - grow, box.minZ - grow},
+                hi[2] = {box.maxX + grow, box.maxZ + grow};
+    for (int axis = 0; axis < 2; ++axis) {
+      if (std::abs(v[axis]) < 1e-6f) {
+        if (o[axis] < lo[axis] || o[axis] > hi[axis]) {
+          return false;
+        }
+        continue;
+      }
+      float a = (lo[axis] - o[axis]) / v[axis], b = (hi[axis] - o[axis]) / v[axis];
+      t0 = std::max(t0, std::min(a, b));
+      t1 = std::min(t1, std::max(a, b));
+    }
+    return t0 <= t1;
+  };
+  return std::any_of(seen.obstacles.begin(), seen.obstacles.end(), hits) ||
+         std::any_of(seen.walls.begin(), seen.walls.end(), hits);
 }
 
 }  // namespace bot

@@ -46,12 +46,16 @@ class Planner {
     engine::Vec3 chordTarget;  // the point on the lap's beginning the chord crosses
     int closingFrames = 0;
     int holesAtStart = 0;
+    float run = 0;            // world units run since the lap began
+    engine::Vec3 startPoint;  // where the lap began
   };
 
   Intent PlayLevel(const Observation& seen);
   void ChooseOrbit(const Observation& seen);
   bool OrbitFits(const Observation& seen, engine::Vec3 centre, float radius) const;
   engine::Vec3 FollowOrbit(const Observation& seen);
+  bool ClosingPoint(const Observation& seen, engine::Vec3& aim) const;
+  static bool Blocked(const Observation& seen, engine::Vec3 from, engine::Vec3 heading);
   engine::Vec3 AvoidDanger(const Observation& seen, engine::Vec3 heading) const;
   float LapRadius(const Observation& seen) const;
 
@@ -64,6 +68,7 @@ class Planner {
   float radiusScale_ = 1;
   int lastOpenHoles_ = 0;
   engine::Vec3 lastPosition_;
+  float moved_ = 0;  // world units the character moved during the last frame
   int stuckFrames_ = 0;
 };
 

@@ -33,6 +33,9 @@ float GroundBox::Distance(float x, float z) const {
 
 namespace {
 
+// Below this height a falling enemy's body no longer reaches the character's, world units.
+constexpr float kSunkDepth = -1.2f;
+
 // The footprint of an object's box collider; boxes stand upright, so only position and scale
 // take part.
 GroundBox FootprintOf(const engine::GameObject& object, const engine::BoxCollider& box) {
@@ -81,6 +84,9 @@ bool ReadEntity(const engine::GameObject& object, const RuvoUtility::EntityCompo
     if (auto* enemy = dynamic_cast<const EnemyComponent*>(r)) {
       if (enemy->isDrop) {
         ++out.fallingEnemies;
+        if (object.transform().position().y > kSunkDepth) {
+          out.sinking.push_back(object.transform().position());
+        }
       } else {
         out.enemies.push_back({object.transform().position(), enemy->isFound});
       }
@@ -124,6 +130,7 @@ void SceneView::Read(const engine::Scene& scene, Observation& out) const {
   out.obstacles.clear();
   out.walls.clear();
   out.trail.clear();
+  out.sinking.clear();
   out.fallingEnemies = 0;
   out.openHoles = 0;
   out.gauge = 0;
