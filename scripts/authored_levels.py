@@ -1,0 +1,35 @@
+"""The level numbers a content folder authors: the templates MainScene's GameMain lists."""
+
+import json
+from pathlib import Path
+
+
+def _game_main_levels(node):
+    if isinstance(node, dict):
+        for component in node.get("components", []):
+            if component.get("type") == "GameMain":
+                return component.get("levels", [])
+        for child in node.get("children", []):
+            found = _game_main_levels(child)
+            if found is not None:
+                return found
+    return None
+
+
+def authored_levels(content):
+    content = Path(content)
+    scene = json.loads((content / "scenes" / "MainScene.json").read_text())
+    refs = []
+    for root in scene.get("objects", []):
+        found = _game_main_levels(root)
+        if found:
+            refs = found
+            break
+    numbers = []
+    for ref in refs:
+        prefab = json.loads((content / "prefabs" / (ref["prefab"] + ".json")).read_text())
+        for component in prefab["root"].get("components", []):
+            for record in component.get("components", []):
+                if record.get("type") == "LevelComponent":
+                    numbers.append(int(record["level"]))
+    return sorted(set(numbers))
