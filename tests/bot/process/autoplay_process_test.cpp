@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -75,10 +75,13 @@ TEST_F(AutoplayProcess, AutoplayRecordingReplaysToTheSameEventStream) {
 TEST_F(AutoplayProcess, SoakPlaysLevelsOneAfterAnotherAndSumsThemUp) {
   RunResult run = Looptrap("--autoplay --levels-played 3 --seed 2 --events " + file("e.jsonl"));
   ASSERT_EQ(run.status, 0) << run.err;
-  std::smatch m;
-  std::regex summary(R"(autoplay: 3 levels played: (\d+) cleared, (\d+) failed, (\d+) timeouts)");
-  ASSERT_TRUE(std::regex_search(run.out, m, summary)) << run.out;
-  EXPECT_EQ(std::stoi(m[1]) + std::stoi(m[2]) + std::stoi(m[3]), 3);
+  int cleared = -1, failed = -1, timeouts = -1;
+  ASSERT_EQ(
+      std::sscanf(run.out.c_str(), "autoplay: 3 levels played: %d cleared, %d failed, %d timeouts",
+                  &cleared, &failed, &timeouts),
+      3)
+      << run.out;
+  EXPECT_EQ(cleared + failed + timeouts, 3);
   std::string events = ReadFile(dir.path() / "e.jsonl");
   // Every level end is followed by the next attempt's scene, until the third.
   size_t finishes = 0;
