@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -75,6 +76,9 @@ int32_t SeedFor(const Options& options);
 constexpr float kFixedFrameSeconds = 1.0f / 60.0f;
 
 int RunHeadless(const Options& options);
-int RunWindow(const Options& options);
+// `beforeFrame`, when set, is called with the number of the coming frame (1 for the first)
+// before the window's events are read for it: a test's way to feed the window events of its own.
+int RunWindow(const Options& options,
+              const std::function<void(int64_t frame)>& beforeFrame = nullptr);
 
 }  // namespace app

@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 // a touch screen), or by --input, whose script then replaces the pointer with frames of exactly
 // 1/60 s. Losing the focus pauses an interactive run; time restarts from the moment the focus
 // returns, so the game does not jump.
-int RunWindow(const Options& given) {
+int RunWindow(const Options& given, const std::function<void(int64_t frame)>& beforeFrame) {
   std::unique_ptr<engine::ScriptedInputSource> script;
   if (!given.inputFile.empty()) {
     script = std::make_unique<engine::ScriptedInputSource>(
@@ -109,6 +109,9 @@ int RunWindow(const Options& given) {
   last = Clock::now();  // loading is not play time
   int64_t frame = 0;
   while (!window.quitRequested()) {
+    if (beforeFrame) {
+      beforeFrame(frame + 1);
+    }
     window.PumpEvents();
     if (!contextError.empty()) {
       std::fprintf(stderr, "looptrap: the GL context could not be made again: %s\n",
