@@ -35,7 +35,7 @@ RepeatCase LevelOneThenTwo() {
 
 // Past the authored levels the seed picks the template; the drag runs into its enemies.
 RepeatCase PastTheAuthoredLevels() {
-  return {"PastTheAuthoredLevels", R"({"SaveKey":"{\"level\":6}"})", 11, 480,
+  return {"PastTheAuthoredLevels", R"({"SaveKey":"{\"level\":99}"})", 4, 480,
           Drag(45, 375, 420).Straight(60, 90).Turn(120, -420).Straight(40, 180).Up()};
 }
 

@@ -106,6 +106,26 @@ TEST_F(LooptrapProcess, BadContentNamesTheFile) {
   EXPECT_EQ(LineCount(run.err), 1) << run.err;
 }
 
+TEST_F(LooptrapProcess, ValidateExitsTwoWithOneLinePerProblem) {
+  RunResult good = Looptrap("--validate");
+  EXPECT_EQ(good.status, 0) << good.out << good.err;
+  EXPECT_THAT(good.out, HasSubstr("content OK"));
+
+  WriteFile(dir / "content" / "scenes" / "MainScene.json", "{\"objects\": [{\"name\": 3}]}");
+  RunResult bad = Looptrap("--validate --content '" + (dir / "content").string() + "'");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_THAT(bad.out, HasSubstr("scenes/MainScene.json: objects[0].name: expected a string"));
+  EXPECT_THAT(bad.out, HasSubstr("1 problem in the content"));
+  EXPECT_EQ(LineCount(bad.out), 2) << bad.out;
+}
+
+TEST_F(LooptrapProcess, PrintSchemaWritesTheSchemaFiles) {
+  RunResult run = Looptrap("--print-schema '" + (dir / "schemas").string() + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  nlohmann::json scene = nlohmann::json::parse(ReadFile(dir / "schemas" / "scene.schema.json"));
+  EXPECT_EQ(scene["required"], nlohmann::json::array({"objects"}));
+}
+
 // Every line of an event stream as JSON; fails the test on a line that is not an object with a
 // frame and a type.
 std::vector<nlohmann::json> EventLines(const std::string& text) {
