@@ -17,5 +17,6 @@ if(content_type STREQUAL "STATIC_LIBRARY")
   add_executable(looptrap main.cpp game_session.cpp services.cpp host_headless.cpp
                           host_window.cpp tool_commands.cpp content_watch.cpp run_extras.cpp)
   target_link_libraries(looptrap PRIVATE looptrap_app looptrap_tools looptrap_everything bot_lib
-                                         engine_render_gl engine_platform_sdl engine_input_sdl)
+                                         engine_render_gl engine_platform_sdl engine_input_sdl
+                                         engine_audio_sdl engine_haptics_sdl)
 endif()

@@ -84,12 +84,14 @@ class Parser {
     if (arg == "--record") {
       return Text("a file", o.recordFile);
     }
-    if (arg == "--headless" || arg == "--touch" || arg == "--mouse") {
+    if (arg == "--headless" || arg == "--touch" || arg == "--mouse" || arg == "--no-feedback") {
       if (inlineValue_) {
         return Fail(std::string(arg) + " takes no value");
       }
       if (arg == "--headless") {
         o.headless = true;
+      } else if (arg == "--no-feedback") {
+        o.feedback = false;
       } else {
         PointerMode mode = arg == "--touch" ? PointerMode::Touch : PointerMode::Mouse;
         if (o.pointerMode != PointerMode::Default && o.pointerMode != mode) {
@@ -295,6 +297,7 @@ std::string UsageText() {
   --validate       check all content (references, navigation meshes, spawn points, the
                    player start, level numbers), print one line per problem and exit
   --print-schema DIR   write the JSON Schemas of every content kind into DIR and exit
+  --no-feedback    no sound, vibration, dust, shake or flash (the rules play the same)
   --help           show this text
 
 Exit status: 0 for a normal run, 2 for bad arguments, a bad input script or bad content.

@@ -32,6 +32,7 @@ struct Options {
   bool autoplay = false;                // the bot plays the finger
   std::optional<int32_t> levelsPlayed;  // with autoplay: levels to play in one process
   std::string recordFile;               // empty: no recording of the pointer input
+  bool feedback = true;  // sound, vibration and effects; --no-feedback turns them off
   bool help = false;
 };
 

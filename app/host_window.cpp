@@ -7,11 +7,14 @@
 #include "app/run_extras.h"
 #include "engine/input/scripted_input_source.h"
 #include "engine/input/sdl/sdl_input_source.h"
+#include "engine/platform/audio/sdl/audio_device.h"
+#include "engine/platform/haptics/sdl/sdl_haptics_device.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/render_world.h"
 #include "engine/render/screen.h"
 #include "engine/scene/runtime.h"
+#include "game/feedback/game_feedback.h"
 
 namespace app {
 namespace {
@@ -75,6 +78,16 @@ int RunWindow(const Options& given, const std::function<void(int64_t frame)>& be
   engine::gl::GlBackend* gl = backend.get();
   GameSession session(options, std::move(backend), extras.Pointer(std::move(input)));
   auto* renderer = session.runtime().GetService<engine::RenderWorld>();
+
+  // Declared after the session, so they stop before the mixer they play from goes. Without a
+  // sound card or a motor the game is simply silent and still.
+  std::unique_ptr<engine::AudioDevice> speaker;
+  std::unique_ptr<engine::SdlHapticsDevice> motor;
+  if (auto* feedback = session.runtime().GetService<GameFeedback>()) {
+    speaker = engine::AudioDevice::Open(feedback->mixer());
+    motor = engine::SdlHapticsDevice::Open();
+    feedback->SetHapticsDevice(motor.get());
+  }
 
   bool paused = false;
   Clock::time_point last = Clock::now();

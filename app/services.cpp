@@ -13,6 +13,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/audio/sound_effect.h"
 #include "engine/render/register_render_types.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/render_world.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/register_ui_types.h"
 #include "engine/ui/ui_system.h"
 #include "framework/ecs/framework_types.h"
+#include "game/feedback/game_feedback.h"
 #include "game/game_types.h"
 
 namespace app {
@@ -59,6 +61,7 @@ void RegisterAllTypes() {
   engine::RegisterAnimationTypes();
   engine::RegisterRenderTypes();
   engine::RegisterUiTypes();
+  engine::RegisterAudioTypes();
   RuvoUtility::RegisterFrameworkTypes();
   RegisterGameTypes();
 }
@@ -85,6 +88,9 @@ void InstallServices(engine::Runtime& runtime, engine::ContentStore& content,
   engine::AnimationSystem::Install(runtime);
   engine::RenderWorld::Install(runtime, std::move(backend));
   engine::UiSystem::Install(runtime, content.contentRoot().string());
+  if (options.feedback) {
+    GameFeedback::Install(runtime, content);
+  }
 }
 
 }  // namespace app

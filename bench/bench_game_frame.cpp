@@ -135,7 +135,9 @@ class CircleDrag : public engine::InputSource {
 // preferences in a temporary folder of its own.
 class HeadlessGame {
  public:
-  explicit HeadlessGame(int storedLevel) {
+  // `feedback`: with the sound, vibration and effects the game ships with (--no-feedback
+  // leaves them out).
+  explicit HeadlessGame(int storedLevel, bool feedback = true) {
     dataDir_ = std::filesystem::temp_directory_path() /
                ("looptrap-bench-" + std::to_string(::getpid()) + "-" +
                 std::to_string(reinterpret_cast<std::uintptr_t>(this)));
@@ -161,6 +163,7 @@ class HeadlessGame {
     options.headless = true;
     options.contentDir = content_->contentRoot().string();
     options.dataDir = dataDir_.string();
+    options.feedback = feedback;
     auto drag = std::make_unique<CircleDrag>();
     drag_ = drag.get();
     app::InstallServices(*runtime_, *content_, options, std::make_unique<engine::NullBackend>(),
@@ -367,8 +370,8 @@ BENCHMARK(Guarded<FrameLevel1Chase>)
 // round the same circle past the obstacles as a jostling crowd, and a hole open in a corner no
 // one reaches, tested against every enemy and obstacle each frame. The start (block, angle,
 // radius) is one where the crowd never catches the character within the frames run.
-void FrameLevel3TwentyChasing(benchmark::State& state) {
-  HeadlessGame game(3);
+void FrameLevel3TwentyChasing(benchmark::State& state, bool feedback) {
+  HeadlessGame game(3, feedback);
   if (game.LoadUntilReady() < 0) {
     state.SkipWithError("MainScene did not finish its start-up");
     return;
@@ -385,8 +388,20 @@ void FrameLevel3TwentyChasing(benchmark::State& state) {
   OpenHole(game, {6, 0.1f, -11}, 1.2f, 60);
   MeasureChase(state, game, enemies, true);
 }
-BENCHMARK(Guarded<FrameLevel3TwentyChasing>)
+void FrameLevel3TwentyChasingWithFeedback(benchmark::State& state) {
+  FrameLevel3TwentyChasing(state, true);
+}
+BENCHMARK(Guarded<FrameLevel3TwentyChasingWithFeedback>)
     ->Name("BM_FrameLevel3TwentyChasing")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kMeasuredFrames);
+// The same frames without sound, vibration and effects: the difference from the one above is
+// what the feedback costs a frame.
+void FrameLevel3TwentyChasingNoFeedback(benchmark::State& state) {
+  FrameLevel3TwentyChasing(state, false);
+}
+BENCHMARK(Guarded<FrameLevel3TwentyChasingNoFeedback>)
+    ->Name("BM_FrameLevel3TwentyChasingNoFeedback")
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kMeasuredFrames);
 

@@ -102,6 +102,20 @@ void RenderWorld::CheckCamera(const Camera* camera) {
   }
 }
 
+void RenderWorld::ShakeView(FrameView& view) const {
+  if (viewShake.x == 0 && viewShake.y == 0 && viewShake.z == 0) {
+    return;
+  }
+  // Moving the eye by d moves the world by -d in front of it: the view's translation loses
+  // the rotated offset.
+  const Vec3 d = viewShake;
+  for (int row = 0; row < 3; ++row) {
+    view.view[12 + row] -=
+        view.view[row] * d.x + view.view[4 + row] * d.y + view.view[8 + row] * d.z;
+  }
+  view.cameraPosition = view.cameraPosition + d;
+}
+
 void RenderWorld::Render(Runtime& runtime) {
   frame_.Clear();
   FrameView& view = frame_.view;
@@ -114,6 +128,7 @@ void RenderWorld::Render(Runtime& runtime) {
     camera->ViewMatrix(view.view);
     camera->ProjectionMatrix(view.projection);
     view.cameraPosition = camera->transform()->position();
+    ShakeView(view);
     view.clearColor = camera->clearColor;
     view.depthTextureMode = camera->HasValidDepthTextureMode() ? camera->depthTextureMode : 0;
   } else {

@@ -51,11 +51,15 @@ class RenderWorld : public RuntimeService, public FrameHandler {
 
   // World height of the ground that shadows lie on and holes are cut into.
   float groundHeight = 0;
+  // World units the drawn eye is moved by (a camera shake). Only the picture moves: the
+  // camera's transform, and everything that reads it, stays where it is.
+  Vec3 viewShake{0, 0, 0};
 
  private:
   void Collect(const Scene& scene);
   void CheckMaterial(const Material* material);
   void CheckCamera(const Camera* camera);
+  void ShakeView(FrameView& view) const;
 
   std::unique_ptr<RenderBackend> backend_;
   Runtime* runtime_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "game_run.h"
 #include "level_harness.h"
@@ -41,13 +42,17 @@ RepeatCase PastTheAuthoredLevels() {
 
 class Repeat : public ::testing::TestWithParam<RepeatCase> {
  protected:
-  RunResult Run(const std::filesystem::path& dataDir, const std::filesystem::path& script) {
+  RunResult Run(const std::filesystem::path& dataDir, const std::filesystem::path& script,
+                const std::vector<std::string>& more = {}) {
     const RepeatCase& c = GetParam();
     if (c.prefsBefore != nullptr) {
       WriteFile(dataDir / "prefs.json", c.prefsBefore);
     }
-    return RunHeadless(dataDir, {"--input", script.string(), "--frames", std::to_string(c.frames),
-                                 "--seed", std::to_string(c.seed)});
+    std::vector<std::string> args = {"--input",  script.string(),
+                                     "--frames", std::to_string(c.frames),
+                                     "--seed",   std::to_string(c.seed)};
+    args.insert(args.end(), more.begin(), more.end());
+    return RunHeadless(dataDir, args);
   }
   TempDir temp;
 };
@@ -82,6 +87,18 @@ TEST_P(Repeat, ThisProcessPlaysTheScriptAsTheExecutableDoes) {
     game.Step(c.frames);
     EXPECT_EQ(game.log().lines, run.lines);
   }
+}
+
+TEST_P(Repeat, SoundVibrationAndEffectsChangeNothingInTheEventStream) {
+  const RepeatCase& c = GetParam();
+  const auto script = temp.path() / "run.input";
+  WriteFile(script, c.script);
+  RunResult with = Run(temp.path() / "with", script);
+  RunResult without = Run(temp.path() / "without", script, {"--no-feedback"});
+  ASSERT_EQ(with.exitStatus, 0) << with.standardError;
+  ASSERT_EQ(without.exitStatus, 0) << without.standardError;
+  ASSERT_FALSE(with.Analytics("level_finish").empty()) << "the run should reach an end";
+  EXPECT_EQ(with.lines, without.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, Repeat,

@@ -1,0 +1,322 @@
+#include "game/feedback/game_feedback.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/collider.h"
+#include "engine/platform/audio/mixer.h"
+#include "engine/platform/haptics/haptics_device.h"
+#include "engine/render/render_world.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/button.h"
+#include "framework/ecs/ecs_definition.h"
+#include "framework/ecs/entity.h"
+#include "framework/ecs/entity_component.h"
+#include "framework/events/game_event.h"
+#include "framework/systems/singleton.h"
+#include "game/components/player_component.h"
+#include "game/definitions/define.h"
+#include "game/main/game_main.h"
+
+using RuvoUtility::ECSDefinition;
+using RuvoUtility::Entity;
+
+namespace {
+
+// Footsteps while the character runs: one every this many seconds.
+constexpr float kStepSeconds = 0.27f;
+constexpr float kStepGain = 0.35f;
+// Less than this many world units a frame is standing still.
+constexpr float kRunningDistance = 0.001f;
+// The hole shows a moment after its loop closes.
+constexpr float kHoleOpenDelay = 0.09f;
+// Drops of one frame are heard one after another rather than as one loud note.
+constexpr float kDropSpacing = 0.07f;
+// Each further drop of a loop sounds a whole tone higher, up to an octave and a half.
+constexpr int kDropPitchSteps = 9;
+constexpr float kDropSemitonesPerStep = 2;
+// The clear's fanfare waits for the winning drop to be heard.
+constexpr float kClearDelay = 0.45f;
+constexpr int32_t kGaugeFull = 5;  // the gauge's special-cut threshold
+constexpr float kDropTrauma = 0.3f;
+constexpr float kExtraDropTrauma = 0.15f;
+constexpr float kCaughtTrauma = 0.5f;
+constexpr engine::Color kCaughtFlash{0.9f, 0.05f, 0.05f, 0.45f};
+constexpr float kCaughtFlashSeconds = 0.6f;
+// Above the UI canvases: the flash covers the whole screen.
+constexpr int kFlashOverlayOrder = 1000;
+
+}  // namespace
+
+GameFeedback& GameFeedback::Install(engine::Runtime& runtime, engine::ContentStore& content) {
+  auto& feedback = runtime.AddService(std::make_unique<GameFeedback>(runtime, content));
+  runtime.AddFrameHandler(engine::FramePhase::Navigation, &feedback);
+  if (feedback.render_ != nullptr) {
+    feedback.render_->AddOverlay(&feedback.flash_, kFlashOverlayOrder);
+  }
+  return feedback;
+}
+
+GameFeedback::GameFeedback(engine::Runtime& runtime, engine::ContentStore& content)
+    : runtime_(runtime),
+      render_(runtime.GetService<engine::RenderWorld>()),
+      mixer_(std::make_unique<engine::Mixer>(kSampleRate)),
+      sounds_(content, kSampleRate) {}
+
+GameFeedback::~GameFeedback() {
+  // The runtime outlives its services, and the process-wide channel table may outlive both.
+  runtime_.RemoveFrameHandler(this);
+  LeaveLevel();
+}
+
+void GameFeedback::SetSwitches(const FeedbackSwitches& switches) {
+  switches_ = switches;
+  mixer_->SetMuted(!switches.sound);
+  if (switches.reducedMotion) {
+    shake_.Stop();
+    flash_.Stop();
+  }
+}
+
+void GameFeedback::RunPhase(engine::FramePhase phase, float deltaTime) {
+  if (phase == engine::FramePhase::Navigation) {
+    Update(deltaTime);
+  }
+}
+
+void GameFeedback::Update(float deltaTime) {
+  FollowLevel();
+  if (events_ != nullptr) {
+    UpdateRunning(deltaTime);
+    UpdateGauge();
+    UpdateButtons();
+    PlayDrops();
+    PlayEnding();
+  }
+  PlayScheduled(deltaTime);
+  shake_.Update(deltaTime);
+  flash_.Update(deltaTime);
+  if (render_ != nullptr) {
+    render_->viewShake = switches_.reducedMotion ? engine::Vec3{0, 0, 0} : shake_.offset();
+  }
+}
+
+void GameFeedback::FollowLevel() {
+  RuvoUtility::GameEvent* current = RuvoUtility::Singleton::CurrentGameEvent();
+  engine::Scene* scene = &runtime_.activeScene();
+  // A new scene may still run on the old level's table for a frame or two, until its game
+  // resets the holder; the table is joined anyway and left as soon as it is replaced (nothing
+  // raises a gone level's table).
+  if (scene != scene_ || (events_ != nullptr && current != events_)) {
+    LeaveLevel();
+    scene_ = scene;
+  }
+  if (events_ != nullptr || current == nullptr) {
+    return;
+  }
+  GameMain* main = nullptr;
+  for (const auto& object : scene->objects()) {
+    main = main != nullptr ? main : object->GetComponent<GameMain>();
+  }
+  if (main == nullptr || main->playerCharaEc == nullptr) {
+    return;
+  }
+  player_ = main->playerCharaEc->transform();
+  for (const auto& record : main->playerCharaEc->components) {
+    if (playerData_ == nullptr) {
+      playerData_ = dynamic_cast<PlayerComponent*>(record.get());
+    }
+  }
+  for (const auto& object : scene->objects()) {
+    if (auto* button = object->GetComponent<engine::Button>()) {
+      buttons_.push_back(button);
+    }
+  }
+  buttonsPressed_.assign(buttons_.size(), false);
+  JoinLevel(*current);
+}
+
+void GameFeedback::JoinLevel(RuvoUtility::GameEvent& events) {
+  events_ = &events;
+  events.onGenerateHole.AddListener(this, &GameFeedback::OnGenerateHole);
+  events.onDropObj.AddListener(this, &GameFeedback::OnDropObj);
+  events.onTriggerEnter.AddListener(this, &GameFeedback::OnTriggerEnter);
+  events.onGameCleared.AddListener(this, &GameFeedback::OnGameCleared);
+
+  dust_.EnsureCreated(runtime_.persistentScene());
+  dust_.Clear();
+  shake_.Stop();
+  flash_.Stop();
+  lastPlayerPosition_ = player_->position();
+  stepTimer_ = 0;
+  lastGauge_ = playerData_ != nullptr ? playerData_->specialCutGauge : 0;
+  caught_ = false;
+  over_ = false;
+  ending_ = Ending::None;
+  dropsThisLoop_ = 0;
+  pendingDropCount_ = 0;
+  scheduledCount_ = 0;
+}
+
+void GameFeedback::LeaveLevel() {
+  // Only a table that is still the current one holds these listeners; a replaced one is gone.
+  if (events_ != nullptr && events_ == RuvoUtility::Singleton::CurrentGameEvent()) {
+    events_->onGenerateHole.RemoveListener(this, &GameFeedback::OnGenerateHole);
+    events_->onDropObj.RemoveListener(this, &GameFeedback::OnDropObj);
+    events_->onTriggerEnter.RemoveListener(this, &GameFeedback::OnTriggerEnter);
+    events_->onGameCleared.RemoveListener(this, &GameFeedback::OnGameCleared);
+  }
+  events_ = nullptr;
+  player_ = nullptr;
+  playerData_ = nullptr;
+  buttons_.clear();
+  buttonsPressed_.clear();
+}
+
+void GameFeedback::UpdateRunning(float deltaTime) {
+  const engine::Vec3 now = player_->position();
+  const float dx = now.x - lastPlayerPosition_.x;
+  const float dz = now.z - lastPlayerPosition_.z;
+  lastPlayerPosition_ = now;
+  if (over_ || dx * dx + dz * dz < kRunningDistance * kRunningDistance) {
+    stepTimer_ = 0;  // the first step of the next run comes at once
+    return;
+  }
+  stepTimer_ -= deltaTime;
+  if (stepTimer_ <= 0) {
+    stepTimer_ += kStepSeconds;
+    Play(SoundCue::RunStep, kStepGain);
+  }
+}
+
+void GameFeedback::UpdateGauge() {
+  if (playerData_ == nullptr) {
+    return;
+  }
+  const int gauge = playerData_->specialCutGauge;
+  if (lastGauge_ < kGaugeFull && gauge >= kGaugeFull) {
+    Play(SoundCue::GaugeFull);
+  } else if (lastGauge_ >= kGaugeFull && gauge < lastGauge_) {
+    Play(SoundCue::SpecialCut);
+  }
+  lastGauge_ = gauge;
+}
+
+void GameFeedback::UpdateButtons() {
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    const bool pressed = buttons_[i]->isPressed();
+    if (pressed && !buttonsPressed_[i]) {
+      Play(SoundCue::UiTap);
+    }
+    buttonsPressed_[i] = pressed;
+  }
+}
+
+void GameFeedback::PlayDrops() {
+  if (pendingDropCount_ == 0) {
+    return;
+  }
+  const int count = pendingDropCount_;
+  pendingDropCount_ = 0;
+  for (int i = 0; i < count; ++i) {
+    const int step = std::min(dropsThisLoop_, kDropPitchSteps);
+    const float rate = std::pow(2.0f, step * kDropSemitonesPerStep / 12.0f);
+    Play(SoundCue::Drop, 1, rate, static_cast<float>(i) * kDropSpacing);
+    ++dropsThisLoop_;
+    dust_.Burst(pendingDrops_[static_cast<size_t>(i)].position,
+                1 + 0.5f * static_cast<float>(count - 1));
+  }
+  if (!switches_.reducedMotion) {
+    shake_.Kick(kDropTrauma + kExtraDropTrauma * static_cast<float>(count - 1));
+  }
+  // Several drops in one loop deserve more than one.
+  if (dropsThisLoop_ >= 2) {
+    Rumble(0.7f, 90);
+  } else {
+    Rumble(0.35f, 40);
+  }
+}
+
+void GameFeedback::PlayScheduled(float deltaTime) {
+  // Backwards, so that removing an entry by moving the last one into its place skips nothing.
+  for (int i = scheduledCount_ - 1; i >= 0; --i) {
+    ScheduledCue& entry = scheduled_[static_cast<size_t>(i)];
+    entry.delay -= deltaTime;
+    if (entry.delay <= 0) {
+      mixer_->Play(sounds_.clip(entry.cue), entry.gain, entry.rate);
+      entry = scheduled_[static_cast<size_t>(--scheduledCount_)];
+    }
+  }
+}
+
+void GameFeedback::Play(SoundCue cue, float gain, float rate, float delay) {
+  if (!switches_.sound) {
+    return;
+  }
+  if (delay <= 0) {
+    mixer_->Play(sounds_.clip(cue), gain, rate);
+    return;
+  }
+  if (scheduledCount_ < static_cast<int>(scheduled_.size())) {
+    scheduled_[static_cast<size_t>(scheduledCount_++)] = ScheduledCue{cue, gain, rate, delay};
+  }
+}
+
+void GameFeedback::Rumble(float strength, unsigned milliseconds) {
+  if (haptics_ != nullptr && switches_.haptics) {
+    haptics_->Rumble(strength, milliseconds);
+  }
+}
+
+void GameFeedback::OnGenerateHole(const std::vector<engine::Vec3>& /*outline*/) {
+  dropsThisLoop_ = 0;
+  Play(SoundCue::LoopClose);
+  Play(SoundCue::HoleOpen, 1, 1, kHoleOpenDelay);
+}
+
+void GameFeedback::OnDropObj(Entity* entity) {
+  if (entity == nullptr || entity->transform == nullptr ||
+      pendingDropCount_ >= static_cast<int>(pendingDrops_.size())) {
+    return;
+  }
+  const engine::Vec3 at = entity->transform->position();
+  pendingDrops_[static_cast<size_t>(pendingDropCount_++)] = PendingDrop{{at.x, 0.05f, at.z}};
+}
+
+void GameFeedback::OnTriggerEnter(Entity* owner, engine::Collider* other) {
+  // The same test the character makes: its own trigger, touched by an enemy.
+  if (caught_ || over_ || owner == nullptr || other == nullptr ||
+      !ECSDefinition::IsGroup(owner, Define::Group::PlayerGroup())) {
+    return;
+  }
+  auto* otherEc = other->gameObject()->GetComponent<RuvoUtility::EntityComponent>();
+  if (otherEc == nullptr || otherEc->owner() == nullptr ||
+      !ECSDefinition::IsGroup(otherEc->owner(), Define::Group::EnemyGroup())) {
+    return;
+  }
+  caught_ = true;
+  if (!switches_.reducedMotion) {
+    flash_.Flash(kCaughtFlash, kCaughtFlashSeconds);
+    shake_.Kick(kCaughtTrauma);
+  }
+  Play(SoundCue::Drop, 1, 0.5f);  // a low thud
+  Rumble(0.8f, 150);
+}
+
+void GameFeedback::OnGameCleared(bool isResult) {
+  // The winning drop is raised in the same call; its feedback comes first (PlayEnding).
+  over_ = true;
+  ending_ = isResult ? Ending::Cleared : Ending::Failed;
+}
+
+void GameFeedback::PlayEnding() {
+  if (ending_ == Ending::Cleared) {
+    Play(SoundCue::Clear, 1, 1, kClearDelay);
+    Rumble(1.0f, 250);
+  } else if (ending_ == Ending::Failed) {
+    Play(SoundCue::Fail);
+  }
+  ending_ = Ending::None;
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/core/vec.h"
+#include "engine/scene/runtime.h"
+#include "game/feedback/camera_shake.h"
+#include "game/feedback/dust_bursts.h"
+#include "game/feedback/feedback_switches.h"
+#include "game/feedback/screen_flash.h"
+#include "game/feedback/sound_bank.h"
+
+namespace engine {
+class Button;
+class ContentStore;
+class Collider;
+class HapticsDevice;
+class Mixer;
+class RenderWorld;
+class Transform;
+}  // namespace engine
+namespace RuvoUtility {
+class Entity;
+class GameEvent;
+}  // namespace RuvoUtility
+class PlayerComponent;
+
+// Everything the player hears and feels beyond the rules: sounds, vibration, dust where things
+// fall, a shake of the drawn view, a red flash when the character is caught. It listens to the
+// level's channels and reads state; it changes nothing the rules decide, so a run's event stream
+// is the same with or without it. Each level's channel table is joined on the frame it appears,
+// before the systems subscribe, so these listeners run after the game's own.
+class GameFeedback : public engine::RuntimeService, public engine::FrameHandler {
+ public:
+  static constexpr int kSampleRate = 44100;
+
+  // Reads and synthesises the sounds (throws engine::ContentError for a bad or missing effect
+  // file) and joins `runtime`'s frame after the navigation agents move, before the draw.
+  static GameFeedback& Install(engine::Runtime& runtime, engine::ContentStore& content);
+
+  GameFeedback(engine::Runtime& runtime, engine::ContentStore& content);
+  ~GameFeedback() override;
+  GameFeedback(const GameFeedback&) = delete;
+  GameFeedback& operator=(const GameFeedback&) = delete;
+
+  // What an audio device plays from; silent until one is attached.
+  engine::Mixer& mixer() { return *mixer_; }
+  const SoundBank& sounds() const { return sounds_; }
+  // The vibration motor, not owned; null (the default) when the device has none.
+  void SetHapticsDevice(engine::HapticsDevice* device) { haptics_ = device; }
+
+  void SetSwitches(const FeedbackSwitches& switches);
+  const FeedbackSwitches& switches() const { return switches_; }
+
+  void RunPhase(engine::FramePhase phase, float deltaTime) override;
+
+  // What is shown now (tests).
+  engine::Vec3 shakeOffset() const { return shake_.offset(); }
+  float flashAlpha() const { return flash_.alpha(); }
+  int dropsThisLoop() const { return dropsThisLoop_; }
+  const DustBursts& dust() const { return dust_; }
+
+ private:
+  struct PendingDrop {
+    engine::Vec3 position;
+  };
+  struct ScheduledCue {
+    SoundCue cue;
+    float gain;
+    float rate;
+    float delay;  // seconds until it plays
+  };
+
+  void Update(float deltaTime);
+  void FollowLevel();
+  void JoinLevel(RuvoUtility::GameEvent& events);
+  void LeaveLevel();
+  void UpdateRunning(float deltaTime);
+  void UpdateGauge();
+  void UpdateButtons();
+  void PlayDrops();
+  void PlayScheduled(float deltaTime);
+  void PlayEnding();
+
+  void Play(SoundCue cue, float gain = 1, float rate = 1, float delay = 0);
+  void Rumble(float strength, unsigned milliseconds);
+
+  // Channel listeners.
+  void OnGenerateHole(const std::vector<engine::Vec3>& outline);
+  void OnDropObj(RuvoUtility::Entity* entity);
+  void OnTriggerEnter(RuvoUtility::Entity* owner, engine::Collider* other);
+  void OnGameCleared(bool isResult);
+
+  engine::Runtime& runtime_;
+  engine::RenderWorld* render_;  // null without a renderer
+  std::unique_ptr<engine::Mixer> mixer_;
+  SoundBank sounds_;
+  engine::HapticsDevice* haptics_ = nullptr;
+  FeedbackSwitches switches_;
+
+  // The level followed: its channel table and scene, and what was found in them. All of it
+  // is dropped as soon as either changes.
+  RuvoUtility::GameEvent* events_ = nullptr;
+  engine::Scene* scene_ = nullptr;
+  engine::Transform* player_ = nullptr;
+  PlayerComponent* playerData_ = nullptr;
+  std::vector<engine::Button*> buttons_;
+  std::vector<bool> buttonsPressed_;
+
+  engine::Vec3 lastPlayerPosition_{};
+  float stepTimer_ = 0;
+  int lastGauge_ = 0;
+  bool caught_ = false;
+  bool over_ = false;
+  enum class Ending { None, Cleared, Failed };
+  Ending ending_ = Ending::None;  // announced this frame, played after its drops
+  int dropsThisLoop_ = 0;
+  std::array<PendingDrop, 32> pendingDrops_{};
+  int pendingDropCount_ = 0;
+  std::array<ScheduledCue, 16> scheduled_{};
+  int scheduledCount_ = 0;
+
+  CameraShake shake_;
+  ScreenFlash flash_;
+  DustBursts dust_;
+};
