@@ -25,9 +25,9 @@ struct Options {
   std::string eventsFile;         // empty: no event stream; "-": standard output
   std::string screenshotFile;     // window mode: PNG of frame `frames`
   PointerMode pointerMode = PointerMode::Default;
-  bool watch = false;          // window mode: reload the level when its files change
-  bool validate = false;       // check all content and exit
-  std::string printSchemaDir;  // write the content schemas there and exit
+  bool watch = false;                   // window mode: reload the level when its files change
+  bool validate = false;                // check all content and exit
+  std::string printSchemaDir;           // write the content schemas there and exit
   std::optional<int32_t> level;         // start as if the save held this level (1 or more)
   bool autoplay = false;                // the bot plays the finger
   std::optional<int32_t> levelsPlayed;  // with autoplay: levels to play in one process

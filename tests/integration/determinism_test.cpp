@@ -97,7 +97,9 @@ TEST_P(Repeat, SoundVibrationAndEffectsChangeNothingInTheEventStream) {
   RunResult without = Run(temp.path() / "without", script, {"--no-feedback"});
   ASSERT_EQ(with.exitStatus, 0) << with.standardError;
   ASSERT_EQ(without.exitStatus, 0) << without.standardError;
-  ASSERT_FALSE(with.Analytics("level_finish").empty()) << "the run should reach an end";
+  // The stream has something to disagree about: the level was played, not just placed.
+  ASSERT_FALSE(with.Analytics("level_start").empty());
+  EXPECT_TRUE(with.Logged("Cross"));
   EXPECT_EQ(with.lines, without.lines);
 }
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/platform/audio/mixer.h"
 #include "engine/platform/haptics/haptics_device.h"
@@ -152,6 +152,25 @@ TEST(Feedback, BeingCaughtFlashesTheScreenRed) {
   EXPECT_EQ(game.playerAnimation(), "Death");
   game.Step(60);
   EXPECT_EQ(feedback->flashAlpha(), 0.0f);  // it fades
+}
+
+TEST(Feedback, BeingCaughtWithFeedbackOnGivesTheSameEventStreamAsWithout) {
+  TempDir temp;
+  const auto script = temp.path() / "caught.input";
+  WriteFile(script, "45 down 375 500\n46 move 375 510\n110 up 375 510\n");
+  auto run = [&](const char* name, std::vector<std::string> more) {
+    std::vector<std::string> args = {"--input", script.string(), "--frames", "600"};
+    args.insert(args.end(), more.begin(), more.end());
+    return RunHeadless(temp.path() / name, args);
+  };
+  RunResult with = run("with", {});
+  RunResult without = run("without", {"--no-feedback"});
+  ASSERT_EQ(with.exitStatus, 0) << with.standardError;
+  ASSERT_EQ(without.exitStatus, 0) << without.standardError;
+  auto finishes = with.Analytics("level_finish");
+  ASSERT_EQ(finishes.size(), 1u);
+  EXPECT_EQ(finishes[0]["completed"], false);
+  EXPECT_EQ(with.lines, without.lines);
 }
 
 TEST(Feedback, ABrokenSoundFileIsAContentErrorNamingTheFileAndField) {
