@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/physics/collider.h"
 #include "engine/platform/audio/mixer.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/button.h"
+#include "engine/ui/ui_system.h"
 #include "framework/ecs/ecs_definition.h"
 #include "framework/ecs/entity.h"
 #include "framework/ecs/entity_component.h"
@@ -45,8 +47,14 @@ constexpr float kExtraDropTrauma = 0.15f;
 constexpr float kCaughtTrauma = 0.5f;
 constexpr engine::Color kCaughtFlash{0.9f, 0.05f, 0.05f, 0.45f};
 constexpr float kCaughtFlashSeconds = 0.6f;
-// Above the UI canvases: the flash covers the whole screen.
+// Above the UI canvases: the flash covers the whole screen, the pops sit under it.
 constexpr int kFlashOverlayOrder = 1000;
+constexpr int kPopOverlayOrder = 999;
+// Pops appear above the thing that fell, in world units over the ground.
+constexpr float kPopHeight = 1.6f;
+constexpr float kComboHeight = 2.8f;
+constexpr engine::Color kPopColor{1, 1, 1, 1};
+constexpr engine::Color kComboColor{1, 0.78f, 0.2f, 1};
 
 }  // namespace
 
@@ -55,6 +63,7 @@ GameFeedback& GameFeedback::Install(engine::Runtime& runtime, engine::ContentSto
   runtime.AddFrameHandler(engine::FramePhase::Navigation, &feedback);
   if (feedback.render_ != nullptr) {
     feedback.render_->AddOverlay(&feedback.flash_, kFlashOverlayOrder);
+    feedback.render_->AddOverlay(&feedback.pops_, kPopOverlayOrder);
   }
   return feedback;
 }
@@ -63,7 +72,8 @@ GameFeedback::GameFeedback(engine::Runtime& runtime, engine::ContentStore& conte
     : runtime_(runtime),
       render_(runtime.GetService<engine::RenderWorld>()),
       mixer_(std::make_unique<engine::Mixer>(kSampleRate)),
-      sounds_(content, kSampleRate) {}
+      sounds_(content, kSampleRate),
+      pops_(runtime.GetService<engine::UiSystem>()) {}
 
 GameFeedback::~GameFeedback() {
   // The runtime outlives its services, and the process-wide channel table may outlive both.
@@ -98,6 +108,7 @@ void GameFeedback::Update(float deltaTime) {
   PlayScheduled(deltaTime);
   shake_.Update(deltaTime);
   flash_.Update(deltaTime);
+  pops_.Update(deltaTime);
   if (render_ != nullptr) {
     render_->viewShake = switches_.reducedMotion ? engine::Vec3{0, 0, 0} : shake_.offset();
   }
@@ -147,6 +158,9 @@ void GameFeedback::JoinLevel(RuvoUtility::GameEvent& events) {
 
   dust_.EnsureCreated(runtime_.persistentScene());
   dust_.Clear();
+  confetti_.EnsureCreated(runtime_.persistentScene());
+  confetti_.Clear();
+  pops_.Clear();
   shake_.Stop();
   flash_.Stop();
   lastPlayerPosition_ = player_->position();
@@ -225,8 +239,17 @@ void GameFeedback::PlayDrops() {
     const float rate = std::pow(2.0f, step * kDropSemitonesPerStep / 12.0f);
     Play(SoundCue::Drop, 1, rate, static_cast<float>(i) * kDropSpacing);
     ++dropsThisLoop_;
-    dust_.Burst(pendingDrops_[static_cast<size_t>(i)].position,
-                1 + 0.5f * static_cast<float>(count - 1));
+    const engine::Vec3 at = pendingDrops_[static_cast<size_t>(i)].position;
+    dust_.Burst(at, 1 + 0.5f * static_cast<float>(count - 1));
+    pops_.Pop("+1", at + engine::Vec3{0, kPopHeight, 0}, kPopColor, 1);
+  }
+  if (dropsThisLoop_ >= 2) {
+    // The loop's running count, over the last thing that fell.
+    char combo[ScorePops::kTextSize];
+    std::snprintf(combo, sizeof combo, "x%d", dropsThisLoop_);
+    const engine::Vec3 at = pendingDrops_[static_cast<size_t>(count - 1)].position;
+    pops_.Pop(combo, at + engine::Vec3{0, kComboHeight, 0}, kComboColor,
+              std::min(2.0f, 1.2f + 0.1f * static_cast<float>(dropsThisLoop_)));
   }
   if (!switches_.reducedMotion) {
     shake_.Kick(kDropTrauma + kExtraDropTrauma * static_cast<float>(count - 1));
@@ -313,6 +336,7 @@ void GameFeedback::OnGameCleared(bool isResult) {
 
 void GameFeedback::PlayEnding() {
   if (ending_ == Ending::Cleared) {
+    confetti_.Shower(player_->position());
     Play(SoundCue::Clear, 1, 1, kClearDelay);
     Rumble(1.0f, 250);
   } else if (ending_ == Ending::Failed) {

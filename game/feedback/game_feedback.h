@@ -7,8 +7,10 @@
 #include "engine/core/vec.h"
 #include "engine/scene/runtime.h"
 #include "game/feedback/camera_shake.h"
+#include "game/feedback/confetti.h"
 #include "game/feedback/dust_bursts.h"
 #include "game/feedback/feedback_switches.h"
+#include "game/feedback/score_pops.h"
 #include "game/feedback/screen_flash.h"
 #include "game/feedback/sound_bank.h"
 
@@ -61,6 +63,8 @@ class GameFeedback : public engine::RuntimeService, public engine::FrameHandler 
   float flashAlpha() const { return flash_.alpha(); }
   int dropsThisLoop() const { return dropsThisLoop_; }
   const DustBursts& dust() const { return dust_; }
+  const ScorePops& pops() const { return pops_; }
+  const Confetti& confetti() const { return confetti_; }
 
  private:
   struct PendingDrop {
@@ -124,5 +128,7 @@ class GameFeedback : public engine::RuntimeService, public engine::FrameHandler 
 
   CameraShake shake_;
   ScreenFlash flash_;
+  ScorePops pops_;
+  Confetti confetti_;
   DustBursts dust_;
 };

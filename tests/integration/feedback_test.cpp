@@ -100,6 +100,7 @@ TEST_F(DemoWithFeedback, ADropThrowsDustShakesTheViewAndVibratesLightly) {
     dust += feedback->dust().effect(i)->aliveCount();
   }
   EXPECT_GT(dust, 10);
+  EXPECT_STREQ(feedback->pops().newestText(), "+1");
   const engine::Vec3 shake = feedback->shakeOffset();
   EXPECT_GT(std::fabs(shake.x) + std::fabs(shake.y) + std::fabs(shake.z), 0.0f);
   auto* render = game.runtime().GetService<engine::RenderWorld>();
@@ -135,6 +136,16 @@ TEST_F(DemoWithFeedback, TheClearVibratesForSuccess) {
   ASSERT_EQ(game.screensShown(), "clear");
   ASSERT_FALSE(motor.rumbles.empty());
   EXPECT_EQ(motor.rumbles.back().strength, 1.0f);
+}
+
+TEST_F(DemoWithFeedback, TheClearThrowsConfettiThatFallsAndFades) {
+  PlayToFirstDrop();  // level 1's one enemy: its drop is the clear
+  StepAndListen(2);
+  EXPECT_GE(feedback->confetti().pieces(), 60);
+  StepAndListen(60);
+  EXPECT_GT(feedback->confetti().pieces(), 0);  // still in the air a second later
+  StepAndListen(120);
+  EXPECT_EQ(feedback->confetti().pieces(), 0);
 }
 
 TEST(Feedback, BeingCaughtFlashesTheScreenRed) {
