@@ -34,9 +34,10 @@ RepeatCase LevelOneThenTwo() {
               Drag(340, 375, 420).Straight(50, 90).Turn(150, 520).Straight(60, 0).Up()};
 }
 
-// Past the authored levels the seed picks the template; the drag runs into its enemies.
+// Past the authored levels the seed picks the template (seed 7: level 3, a teaching level whose
+// layout stays put when later levels are retuned); the drag loops round its enemy.
 RepeatCase PastTheAuthoredLevels() {
-  return {"PastTheAuthoredLevels", R"({"SaveKey":"{\"level\":99}"})", 4, 480,
+  return {"PastTheAuthoredLevels", R"({"SaveKey":"{\"level\":99}"})", 7, 480,
           Drag(45, 375, 420).Straight(60, 90).Turn(120, -420).Straight(40, 180).Up()};
 }
 
