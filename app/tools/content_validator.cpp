@@ -25,6 +25,7 @@
 #include "game/components/level_component.h"
 #include "game/definitions/define.h"
 #include "game/definitions/game_settings.h"
+#include "game/feedback/sound_bank.h"
 #include "game/main/game_main.h"
 
 namespace app::tools {
@@ -213,6 +214,8 @@ std::string RecordPath(const Json& root, const std::string& typeName) {
 
 class Validator {
  public:
+  static constexpr int kCheckSampleRate = 8000;
+
   explicit Validator(const std::filesystem::path& root) : root_(root), store_(root) {
     runtime_.SetContentSource(&store_);
     nav_ = &engine::NavigationWorld::Install(runtime_);
@@ -227,6 +230,8 @@ class Validator {
     for (const char* resource : {"CustomCanvasFade", "CanvasFade"}) {
       Guard([&] { store_.LoadResource(resource); });
     }
+    // The sound effects are read and made when the game starts; a low rate checks them cheaply.
+    Guard([&] { SoundBank sounds(store_, kCheckSampleRate); });
     GameMain* main = nullptr;
     for (const auto& go : scene->objects()) {
       if ((main = go->GetComponent<GameMain>()) != nullptr) {

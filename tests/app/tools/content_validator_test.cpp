@@ -97,6 +97,17 @@ TEST_F(ContentValidator, TheShippedContentPasses) {
   EXPECT_GT(report.spawnsChecked, report.levelsChecked);
 }
 
+TEST_F(ContentValidator, ABrokenSoundEffectIsReportedWithItsFileAndField) {
+  test_support::WriteFile(dir_.path() / "assets/audio/clear.json",
+                          R"({"type": "SoundEffect", "wave": "whistle"})");
+  ValidationReport report = ValidateContent(dir_.path());
+  ASSERT_EQ(report.problems.size(), 1u) << Lines(report);
+  EXPECT_EQ(report.problems[0].file, "assets/audio/clear.json");
+  EXPECT_EQ(report.problems[0].jsonPath, "wave");
+  EXPECT_NE(report.problems[0].what.find("\"whistle\""), std::string::npos)
+      << report.problems[0].what;
+}
+
 struct BrokenCase {
   const char* name;
   int level;
