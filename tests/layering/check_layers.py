@@ -30,28 +30,35 @@ def parse_table(path):
     """Returns (uses, third_party): module -> listed modules; [(name, patterns, modules)]."""
     uses = {}
     third_party = []
+    # An indented line continues the entry above it.
+    entries = []
     with open(path, encoding="utf-8") as table:
         for number, raw in enumerate(table, 1):
-            line = raw.split("#", 1)[0].strip()
-            if not line:
+            text = raw.split("#", 1)[0]
+            if not text.strip():
                 continue
-            where = f"{path}:{number}"
-            if line.startswith("third-party "):
-                head, _, rest = line.partition(":")
-                patterns, arrow, modules = rest.partition("->")
-                if not arrow or not patterns.split() or not modules.split():
-                    raise TableError(f"{where}: expected 'third-party NAME: PATTERNS -> MODULES'")
-                third_party.append((head.split(None, 1)[1], patterns.split(), modules.split()))
-                continue
-            module, colon, listed = line.partition(":")
-            module = module.strip()
-            if not colon or not module:
-                raise TableError(f"{where}: expected 'MODULE: MODULES IT USES'")
-            if module.split("/")[0] not in LAYERS:
-                raise TableError(f"{where}: '{module}' is in none of the layers {', '.join(LAYERS)}")
-            if module in uses:
-                raise TableError(f"{where}: '{module}' is listed twice")
-            uses[module] = listed.split()
+            if text[0].isspace() and entries:
+                entries[-1][1] += " " + text.strip()
+            else:
+                entries.append([number, text.strip()])
+    for number, line in entries:
+        where = f"{path}:{number}"
+        if line.startswith("third-party "):
+            head, _, rest = line.partition(":")
+            patterns, arrow, modules = rest.partition("->")
+            if not arrow or not patterns.split() or not modules.split():
+                raise TableError(f"{where}: expected 'third-party NAME: PATTERNS -> MODULES'")
+            third_party.append((head.split(None, 1)[1], patterns.split(), modules.split()))
+            continue
+        module, colon, listed = line.partition(":")
+        module = module.strip()
+        if not colon or not module:
+            raise TableError(f"{where}: expected 'MODULE: MODULES IT USES'")
+        if module.split("/")[0] not in LAYERS:
+            raise TableError(f"{where}: '{module}' is in none of the layers {', '.join(LAYERS)}")
+        if module in uses:
+            raise TableError(f"{where}: '{module}' is listed twice")
+        uses[module] = listed.split()
     for module, listed in uses.items():
         for used in listed:
             if used not in uses:

@@ -17,7 +17,9 @@ engine/platform:
 framework/ecs: engine/scene
 game: framework/ecs engine/render
 app: game
-third-party SDL: SDL.h SDL2/* -> engine/platform
+# The second line continues the first.
+third-party SDL: SDL.h SDL2/* -> engine/scene
+  engine/platform
 """
 
 
