@@ -29,6 +29,13 @@ constexpr float kSafeDistance = 1.25f;
 constexpr float kProbeReach = 1.25f;
 // Trail kept in hand when a lap must close early, world units.
 constexpr float kTrailSpare = 0.5f;
+// With a chaser within kChaserNear, headings that end closer than kRoom to a wall or box lose
+// kRoomWeight per unit short: a character pressed against a wall cannot get away.
+constexpr float kChaserNear = 5.f;
+constexpr float kRoom = 2.f;
+constexpr float kRoomWeight = 2.f;
+// Chasers this close to the nearest one are circled with it, world units.
+constexpr float kChaserGroupReach = 4.f;
 // Frames the bot waits on a clear or failure screen before it taps the button, as a player
 // reads the screen.
 constexpr int kEndScreenFrames = 40;
@@ -194,12 +201,14 @@ void Planner::ChooseOrbit(const Observation& seen) {
       anchor = &enemy;
     }
   }
+  // A standing enemy is circled alone (it wakes and comes inside); chasers together with those
+  // running beside the nearest.
   Vec3 target = Flat(anchor->position);
   if (anyChaser) {
     Vec3 sum;
     int count = 0;
     for (const SeenEnemy& enemy : seen.enemies) {
-      if (enemy.chasing && FlatDistance(enemy.position, anchor->position) < 4.f) {
+      if (enemy.chasing && FlatDistance(enemy.position, anchor->position) < kChaserGroupReach) {
         sum += Flat(enemy.position);
         ++count;
       }
@@ -392,6 +401,9 @@ Vec3 Planner::AvoidDanger(const Observation& seen, Vec3 wanted) const {
   }
   Vec3 best = wanted;
   float bestScore = -1e9f;
+  bool chasersNear = std::any_of(seen.enemies.begin(), seen.enemies.end(), [&](const SeenEnemy& e) {
+    return e.chasing && FlatDistance(e.position, start) < kChaserNear;
+  });
   for (int c = 0; c <= kCandidateHeadings; ++c) {
     Vec3 heading = c == kCandidateHeadings ? wanted : FromAngle(kTwoPi * c / kCandidateHeadings);
     float penalty = 0;
@@ -436,6 +448,20 @@ Vec3 Planner::AvoidDanger(const Observation& seen, Vec3 wanted) const {
     }
     if (blocked) {
       penalty += 2.f;
+    }
+    // With chasers about, a heading that ends near a wall or box leaves no room to get away.
+    if (chasersNear) {
+      Vec3 end = path[kLookAheadSteps - 1];
+      float room = 1e9f;
+      for (const GroundBox& box : seen.walls) {
+        room = std::min(room, box.Distance(end.x, end.z));
+      }
+      for (const GroundBox& box : seen.obstacles) {
+        room = std::min(room, box.Distance(end.x, end.z));
+      }
+      if (room < kRoom) {
+        penalty += (kRoom - room) * kRoomWeight;
+      }
     }
     // Keep the probe's reach clear a little ahead as well, so the character is not stopped next.
     Vec3 probe = start + heading * (run * kLookAheadSteps * 0.5f);
