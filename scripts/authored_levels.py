@@ -1,7 +1,20 @@
 """The level numbers a content folder authors: the templates MainScene's GameMain lists."""
 
 import json
+import re
 from pathlib import Path
+
+
+def parse_levels(text):
+    """The levels of "A-B" or "A"; raises ValueError with a message naming the option."""
+    match = re.fullmatch(r"(\d+)(?:-(\d+))?", text)
+    if not match:
+        raise ValueError(f"--levels: expected A-B or A (level numbers), got '{text}'")
+    first = int(match.group(1))
+    last = int(match.group(2) or first)
+    if first < 1 or last < first:
+        raise ValueError(f"--levels: expected 1 <= A <= B, got '{text}'")
+    return list(range(first, last + 1))
 
 
 def _game_main_levels(node):
