@@ -158,6 +158,15 @@ void RenderWorld::Render(Runtime& runtime) {
   backend_->EndFrame();
 }
 
+namespace {
+// Moves a column-major model matrix by `offset` in world units.
+void Offset(float* model, Vec3 offset) {
+  model[12] += offset.x;
+  model[13] += offset.y;
+  model[14] += offset.z;
+}
+}  // namespace
+
 void RenderWorld::Collect(const Scene& scene) {
   for (const auto& object : scene.objects()) {
     if (object->destroyed() || !object->activeInHierarchy()) {
@@ -227,6 +236,7 @@ void RenderWorld::Collect(const Scene& scene) {
             command.shader = ShaderKind::Unlit;
           }
           std::memcpy(command.model, parts[i].localToWorld, sizeof command.model);
+          Offset(command.model, renderer->drawOffset);
           (command.color.a < 1 ? frame_.transparent : frame_.opaque).push_back(command);
         }
         continue;
@@ -242,6 +252,7 @@ void RenderWorld::Collect(const Scene& scene) {
       }
       DrawCommand command = MakeCommand(mesh, material);
       transform.LocalToWorldMatrix(command.model);
+      Offset(command.model, renderer->drawOffset);
       if (command.shader == ShaderKind::Hole) {
         HoleCommand hole;
         hole.outline = mesh;

@@ -20,6 +20,9 @@ class Renderer : public Component {
   // Radius in world units of the soft dark disc drawn on the ground under this object's
   // position (characters); 0 draws none.
   float shadowRadius = 0;
+  // World units added to where this renderer's meshes are drawn, not authored: presentation
+  // (a falling body kept clear of the ground beside a hole) moves the picture, never the object.
+  Vec3 drawOffset{0, 0, 0};
 
   virtual void SetMaterial(Material* newMaterial) { material = newMaterial; }
 };

@@ -1,5 +1,8 @@
 #include "game/feedback/game_feedback.h"
 
+#include "game/feedback/rim_clearance.h"
+#include "game/geometry/point_in_area.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +11,7 @@
 #include "engine/platform/audio/mixer.h"
 #include "engine/platform/haptics/haptics_device.h"
 #include "engine/render/render_world.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
@@ -45,6 +49,13 @@ constexpr int32_t kGaugeFull = 5;  // the gauge's special-cut threshold
 constexpr float kDropTrauma = 0.3f;
 constexpr float kExtraDropTrauma = 0.15f;
 constexpr float kCaughtTrauma = 0.5f;
+// Footprints of what falls, in world units, and how fast its picture slides clear of the rim;
+// after kFallSeconds it is far below the ground and its picture goes back to its body.
+constexpr float kEnemyRadius = 0.35f;
+constexpr float kObstacleRadius = 0.5f;
+constexpr float kSlideSeconds = 0.15f;
+constexpr float kFallSeconds = 4.5f;
+constexpr size_t kFallingRenderers = 2048;
 constexpr engine::Color kCaughtFlash{0.9f, 0.05f, 0.05f, 0.45f};
 constexpr float kCaughtFlashSeconds = 0.6f;
 // Above the UI canvases: the flash covers the whole screen, the pops sit under it.
@@ -73,7 +84,9 @@ GameFeedback::GameFeedback(engine::Runtime& runtime, engine::ContentStore& conte
       render_(runtime.GetService<engine::RenderWorld>()),
       mixer_(std::make_unique<engine::Mixer>(kSampleRate)),
       sounds_(content, kSampleRate),
-      pops_(runtime.GetService<engine::UiSystem>()) {}
+      pops_(runtime.GetService<engine::UiSystem>()) {
+  fallingRenderers_.reserve(kFallingRenderers);
+}
 
 GameFeedback::~GameFeedback() {
   // The runtime outlives its services, and the process-wide channel table may outlive both.
@@ -104,6 +117,7 @@ void GameFeedback::Update(float deltaTime) {
     UpdateButtons();
     PlayDrops();
     PlayEnding();
+    UpdateFalling(deltaTime);
   }
   PlayScheduled(deltaTime);
   shake_.Update(deltaTime);
@@ -172,6 +186,11 @@ void GameFeedback::JoinLevel(RuvoUtility::GameEvent& events) {
   dropsThisLoop_ = 0;
   pendingDropCount_ = 0;
   scheduledCount_ = 0;
+  for (auto& outline : outlines_) {
+    outline.clear();
+  }
+  fallingCount_ = 0;
+  fallingRenderers_.clear();
 }
 
 void GameFeedback::LeaveLevel() {
@@ -183,6 +202,8 @@ void GameFeedback::LeaveLevel() {
     events_->onGameCleared.RemoveListener(this, &GameFeedback::OnGameCleared);
   }
   events_ = nullptr;
+  fallingCount_ = 0;  // the bodies belong to the scene that goes
+  fallingRenderers_.clear();
   player_ = nullptr;
   playerData_ = nullptr;
   buttons_.clear();
@@ -240,6 +261,7 @@ void GameFeedback::PlayDrops() {
     Play(SoundCue::Drop, 1, rate, static_cast<float>(i) * kDropSpacing);
     ++dropsThisLoop_;
     const engine::Vec3 at = pendingDrops_[static_cast<size_t>(i)].position;
+    KeepClearOfTheRim(pendingDrops_[static_cast<size_t>(i)]);
     dust_.Burst(at, 1 + 0.5f * static_cast<float>(count - 1));
     pops_.Pop("+1", at + engine::Vec3{0, kPopHeight, 0}, kPopColor, 1);
   }
@@ -259,6 +281,53 @@ void GameFeedback::PlayDrops() {
     Rumble(0.7f, 90);
   } else {
     Rumble(0.35f, 40);
+  }
+}
+
+void GameFeedback::KeepClearOfTheRim(const PendingDrop& drop) {
+  if (fallingCount_ >= static_cast<int>(falling_.size())) {
+    return;
+  }
+  const float radius = ECSDefinition::IsGroup(drop.entity, Define::Group::EnemyGroup())
+                           ? kEnemyRadius
+                           : kObstacleRadius;
+  // The newest loop holding the body is the hole it fell into.
+  for (int k = 0; k < static_cast<int>(outlines_.size()); ++k) {
+    const auto& outline = outlines_[static_cast<size_t>(
+        (nextOutline_ - 1 - k + 2 * static_cast<int>(outlines_.size())) %
+        static_cast<int>(outlines_.size()))];
+    if (outline.empty() || !PointInArea::IsInside(outline, drop.position, {0, 1, 0})) {
+      continue;
+    }
+    const engine::Vec3 shift = RimClearance(outline, drop.position, radius);
+    if (shift.x == 0 && shift.z == 0) {
+      return;
+    }
+    const int first = static_cast<int>(fallingRenderers_.size());
+    // Within the capacity reserved at construction: no allocation.
+    if (fallingRenderers_.size() + 64 > fallingRenderers_.capacity()) {
+      return;
+    }
+    drop.entity->gameObject->GetComponentsInChildren(fallingRenderers_);
+    falling_[static_cast<size_t>(fallingCount_++)] =
+        Falling{shift, 0, first, static_cast<int>(fallingRenderers_.size()) - first};
+    return;
+  }
+}
+
+void GameFeedback::UpdateFalling(float deltaTime) {
+  for (int i = 0; i < fallingCount_; ++i) {
+    Falling& body = falling_[static_cast<size_t>(i)];
+    if (body.age > kFallSeconds) {
+      continue;
+    }
+    body.age += deltaTime;
+    const float slide = std::min(1.0f, body.age / kSlideSeconds);
+    const engine::Vec3 offset =
+        body.age > kFallSeconds ? engine::Vec3{0, 0, 0} : body.shift * slide;
+    for (int r = body.first; r < body.first + body.count; ++r) {
+      fallingRenderers_[static_cast<size_t>(r)]->drawOffset = offset;
+    }
   }
 }
 
@@ -293,8 +362,10 @@ void GameFeedback::Rumble(float strength, unsigned milliseconds) {
   }
 }
 
-void GameFeedback::OnGenerateHole(const std::vector<engine::Vec3>& /*outline*/) {
+void GameFeedback::OnGenerateHole(const std::vector<engine::Vec3>& outline) {
   dropsThisLoop_ = 0;
+  outlines_[static_cast<size_t>(nextOutline_)] = outline;  // reuses the slot's storage
+  nextOutline_ = (nextOutline_ + 1) % static_cast<int>(outlines_.size());
   Play(SoundCue::LoopClose);
   Play(SoundCue::HoleOpen, 1, 1, kHoleOpenDelay);
 }
@@ -305,7 +376,8 @@ void GameFeedback::OnDropObj(Entity* entity) {
     return;
   }
   const engine::Vec3 at = entity->transform->position();
-  pendingDrops_[static_cast<size_t>(pendingDropCount_++)] = PendingDrop{{at.x, 0.05f, at.z}};
+  pendingDrops_[static_cast<size_t>(pendingDropCount_++)] =
+      PendingDrop{{at.x, 0.05f, at.z}, entity};
 }
 
 void GameFeedback::OnTriggerEnter(Entity* owner, engine::Collider* other) {

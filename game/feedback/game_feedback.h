@@ -20,6 +20,7 @@ class ContentStore;
 class Collider;
 class HapticsDevice;
 class Mixer;
+class Renderer;
 class RenderWorld;
 class Transform;
 }  // namespace engine
@@ -69,6 +70,14 @@ class GameFeedback : public engine::RuntimeService, public engine::FrameHandler 
  private:
   struct PendingDrop {
     engine::Vec3 position;
+    RuvoUtility::Entity* entity;
+  };
+  // A body falling into a hole, drawn moved clear of the rim (its renderers are a range of
+  // fallingRenderers_).
+  struct Falling {
+    engine::Vec3 shift;
+    float age;
+    int first, count;
   };
   struct ScheduledCue {
     SoundCue cue;
@@ -87,6 +96,8 @@ class GameFeedback : public engine::RuntimeService, public engine::FrameHandler 
   void PlayDrops();
   void PlayScheduled(float deltaTime);
   void PlayEnding();
+  void KeepClearOfTheRim(const PendingDrop& drop);
+  void UpdateFalling(float deltaTime);
 
   void Play(SoundCue cue, float gain = 1, float rate = 1, float delay = 0);
   void Rumble(float strength, unsigned milliseconds);
@@ -125,6 +136,13 @@ class GameFeedback : public engine::RuntimeService, public engine::FrameHandler 
   int pendingDropCount_ = 0;
   std::array<ScheduledCue, 16> scheduled_{};
   int scheduledCount_ = 0;
+
+  // The latest loops' outlines, to find the hole a body fell into.
+  std::array<std::vector<engine::Vec3>, 5> outlines_;
+  int nextOutline_ = 0;
+  std::array<Falling, 64> falling_{};
+  int fallingCount_ = 0;
+  std::vector<engine::Renderer*> fallingRenderers_;  // capacity kept for the process
 
   CameraShake shake_;
   ScreenFlash flash_;

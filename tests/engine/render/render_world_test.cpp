@@ -267,5 +267,17 @@ TEST(NullBackendTextures, BadSizesGiveNoTextureAndHandlesAreDistinct) {
   EXPECT_TRUE(backend.HasTexture(b));
 }
 
+TEST_F(RenderWorldTest, ADrawOffsetMovesThePictureAndNotTheObject) {
+  MeshRenderer* box = Primitive("Box", "cube", NewMaterial("lit"));
+  box->transform()->SetPosition({1, 0, 2});
+  box->drawOffset = {0.5f, 0, -0.25f};
+  world->Render(runtime);
+  const RenderFrame& frame = world->lastFrame();
+  ASSERT_EQ(frame.opaque.size(), 1u);
+  EXPECT_FLOAT_EQ(frame.opaque[0].model[12], 1.5f);
+  EXPECT_FLOAT_EQ(frame.opaque[0].model[14], 1.75f);
+  EXPECT_EQ(box->transform()->position(), (Vec3{1, 0, 2}));
+}
+
 }  // namespace
 }  // namespace engine
