@@ -56,6 +56,9 @@ constexpr float kObstacleRadius = 0.5f;
 constexpr float kSlideSeconds = 0.15f;
 constexpr float kFallSeconds = 4.5f;
 constexpr size_t kFallingRenderers = 2048;
+constexpr size_t kCatcherRenderers = 64;
+// Centre distance at which the catcher is drawn: its body and the character's just touch.
+constexpr float kSideBySide = 0.75f;
 constexpr engine::Color kCaughtFlash{0.9f, 0.05f, 0.05f, 0.45f};
 constexpr float kCaughtFlashSeconds = 0.6f;
 // Above the UI canvases: the flash covers the whole screen, the pops sit under it.
@@ -86,6 +89,7 @@ GameFeedback::GameFeedback(engine::Runtime& runtime, engine::ContentStore& conte
       sounds_(content, kSampleRate),
       pops_(runtime.GetService<engine::UiSystem>()) {
   fallingRenderers_.reserve(kFallingRenderers);
+  catcherRenderers_.reserve(kCatcherRenderers);
 }
 
 GameFeedback::~GameFeedback() {
@@ -118,6 +122,7 @@ void GameFeedback::Update(float deltaTime) {
     PlayDrops();
     PlayEnding();
     UpdateFalling(deltaTime);
+    KeepTheCatcherAtTheSide();
   }
   PlayScheduled(deltaTime);
   shake_.Update(deltaTime);
@@ -181,6 +186,8 @@ void GameFeedback::JoinLevel(RuvoUtility::GameEvent& events) {
   stepTimer_ = 0;
   lastGauge_ = playerData_ != nullptr ? playerData_->specialCutGauge : 0;
   caught_ = false;
+  catcher_ = nullptr;
+  catcherRenderers_.clear();
   over_ = false;
   ending_ = Ending::None;
   dropsThisLoop_ = 0;
@@ -204,6 +211,8 @@ void GameFeedback::LeaveLevel() {
   events_ = nullptr;
   fallingCount_ = 0;  // the bodies belong to the scene that goes
   fallingRenderers_.clear();
+  catcher_ = nullptr;
+  catcherRenderers_.clear();
   player_ = nullptr;
   playerData_ = nullptr;
   buttons_.clear();
@@ -331,6 +340,35 @@ void GameFeedback::UpdateFalling(float deltaTime) {
   }
 }
 
+void GameFeedback::KeepTheCatcherAtTheSide() {
+  if (catcher_ == nullptr) {
+    return;
+  }
+  const engine::Vec3 enemy = catcher_->position();
+  const engine::Vec3 player = player_->position();
+  const float apart = std::hypot(enemy.x - player.x, enemy.z - player.z);
+  // Away from the character along the line between them; exactly inside, in front of it.
+  engine::Vec3 away{enemy.x - player.x, 0, enemy.z - player.z};
+  if (apart < 1e-4f) {
+    away = player_->forward();
+    away.y = 0;
+  }
+  const float length = std::max(1e-4f, std::hypot(away.x, away.z));
+  const float push = std::max(0.0f, kSideBySide - apart);
+  const engine::Vec3 offset{away.x / length * push, 0, away.z / length * push};
+  for (engine::Renderer* renderer : catcherRenderers_) {
+    renderer->drawOffset = offset;
+  }
+}
+
+bool GameFeedback::CatcherDrawnAt(engine::Vec3& at) const {
+  if (catcher_ == nullptr || catcherRenderers_.empty()) {
+    return false;
+  }
+  at = catcher_->position() + catcherRenderers_.front()->drawOffset;
+  return true;
+}
+
 void GameFeedback::PlayScheduled(float deltaTime) {
   // Backwards, so that removing an entry by moving the last one into its place skips nothing.
   for (int i = scheduledCount_ - 1; i >= 0; --i) {
@@ -392,6 +430,9 @@ void GameFeedback::OnTriggerEnter(Entity* owner, engine::Collider* other) {
     return;
   }
   caught_ = true;
+  catcher_ = otherEc->transform();
+  catcherRenderers_.clear();
+  otherEc->gameObject()->GetComponentsInChildren(catcherRenderers_);
   if (!switches_.reducedMotion) {
     flash_.Flash(kCaughtFlash, kCaughtFlashSeconds);
     shake_.Kick(kCaughtTrauma);

@@ -62,6 +62,9 @@ class GameFeedback : public engine::RuntimeService, public engine::FrameHandler 
   // What is shown now (tests).
   engine::Vec3 shakeOffset() const { return shake_.offset(); }
   float flashAlpha() const { return flash_.alpha(); }
+  // Where the enemy that caught the character is drawn, on the ground plane; false before a
+  // catch.
+  bool CatcherDrawnAt(engine::Vec3& at) const;
   int dropsThisLoop() const { return dropsThisLoop_; }
   const DustBursts& dust() const { return dust_; }
   const ScorePops& pops() const { return pops_; }
@@ -98,6 +101,7 @@ class GameFeedback : public engine::RuntimeService, public engine::FrameHandler 
   void PlayEnding();
   void KeepClearOfTheRim(const PendingDrop& drop);
   void UpdateFalling(float deltaTime);
+  void KeepTheCatcherAtTheSide();
 
   void Play(SoundCue cue, float gain = 1, float rate = 1, float delay = 0);
   void Rumble(float strength, unsigned milliseconds);
@@ -143,6 +147,9 @@ class GameFeedback : public engine::RuntimeService, public engine::FrameHandler 
   std::array<Falling, 64> falling_{};
   int fallingCount_ = 0;
   std::vector<engine::Renderer*> fallingRenderers_;  // capacity kept for the process
+  // The enemy that caught the character, drawn beside it rather than inside it.
+  engine::Transform* catcher_ = nullptr;
+  std::vector<engine::Renderer*> catcherRenderers_;  // capacity kept for the process
 
   CameraShake shake_;
   ScreenFlash flash_;

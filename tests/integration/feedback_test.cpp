@@ -148,7 +148,7 @@ TEST_F(DemoWithFeedback, TheClearThrowsConfettiThatFallsAndFades) {
   EXPECT_EQ(feedback->confetti().pieces(), 0);
 }
 
-TEST(Feedback, BeingCaughtFlashesTheScreenRed) {
+TEST(Feedback, BeingCaughtFlashesRedAndDrawsTheEnemyAtTheCharactersSide) {
   LevelHarness game;
   auto* feedback = game.runtime().GetService<GameFeedback>();
   ASSERT_NE(feedback, nullptr);
@@ -163,6 +163,11 @@ TEST(Feedback, BeingCaughtFlashesTheScreenRed) {
   EXPECT_EQ(game.playerAnimation(), "Death");
   game.Step(60);
   EXPECT_EQ(feedback->flashAlpha(), 0.0f);  // it fades
+  // The enemy presses on into the character; it is drawn at its side, bodies touching.
+  engine::Vec3 drawn;
+  ASSERT_TRUE(feedback->CatcherDrawnAt(drawn));
+  const engine::Vec3 player = game.playerPosition();
+  EXPECT_GE(std::hypot(drawn.x - player.x, drawn.z - player.z), 0.74f);
 }
 
 TEST(Feedback, BeingCaughtWithFeedbackOnGivesTheSameEventStreamAsWithout) {
