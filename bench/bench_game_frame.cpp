@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -260,13 +261,14 @@ void AddPooledEnemies(HeadlessGame& game, int count, std::vector<Entity*>& enemi
   }
 }
 
-// Stands the enemies in a block of five columns 0.9 units apart (a little more than an agent's
-// width) in the middle of the level, clear of level 3's obstacles.
-void StandInBlock(const std::vector<Entity*>& enemies) {
+// Stands the enemies in a block of `columns` columns 0.9 units apart (a little more than an
+// agent's width) from `firstRow` on, in the middle of the level, clear of level 3's obstacles.
+void StandInBlock(const std::vector<Entity*>& enemies, int columns = 5, float firstRow = 0.2f) {
   for (size_t i = 0; i < enemies.size(); ++i) {
-    const float column = static_cast<float>(i % 5) - 2;
-    const float row = static_cast<float>(i / 5);
-    enemies[i]->transform->SetPosition({0.9f * column, 0, 0.2f + 0.9f * row});
+    const float column =
+        static_cast<float>(i % static_cast<size_t>(columns)) - static_cast<float>(columns - 1) / 2;
+    const float row = static_cast<float>(i / static_cast<size_t>(columns));
+    enemies[i]->transform->SetPosition({0.9f * column, 0, firstRow + 0.9f * row});
   }
 }
 
@@ -327,18 +329,29 @@ std::string CheckStillChasing(HeadlessGame& game, const std::vector<Entity*>& en
 
 // Runs the settling frames, then the measured ones, checking the premise on both sides.
 void MeasureChase(benchmark::State& state, HeadlessGame& game, const std::vector<Entity*>& enemies,
-                  bool holeOpen) {
-  game.Step(kSettleFrames);
+                  bool holeOpen, int settleFrames = kSettleFrames) {
+  game.Step(settleFrames);
   if (std::string why = CheckStillChasing(game, enemies, holeOpen); !why.empty()) {
     state.SkipWithError(why.c_str());
     return;
   }
+  std::vector<double> frames;
+  frames.reserve(static_cast<size_t>(state.max_iterations));
   const long before = HeapAllocations();
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     game.Step();
+    frames.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
   }
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(HeapAllocations() - before),
                                                 benchmark::Counter::kAvgIterations);
+  // The slowest frames matter as much as the mean: a frame over budget is a dropped frame.
+  std::sort(frames.begin(), frames.end());
+  if (!frames.empty()) {
+    state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+  }
   if (std::string why = CheckStillChasing(game, enemies, holeOpen); !why.empty()) {
     state.SkipWithError(why.c_str());
   }
@@ -404,6 +417,38 @@ BENCHMARK(Guarded<FrameLevel3TwentyChasingNoFeedback>)
     ->Name("BM_FrameLevel3TwentyChasingNoFeedback")
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kMeasuredFrames);
+
+// Level 1 (open ground, no obstacles) with a hundred enemies, a block of ten by ten at its north
+// end, all chasing the character, who runs to the south wall and stays there: the crowd
+// crosses the whole level as one jostling mass. It reaches the character after about four
+// seconds, so only the frames before that are measured.
+constexpr int kHundredSettleFrames = 20;
+constexpr int kHundredMeasuredFrames = 180;
+void FrameLevel1HundredChasing(benchmark::State& state) {
+  HeadlessGame game(1);
+  if (game.LoadUntilReady() < 0) {
+    state.SkipWithError("MainScene did not finish its start-up");
+    return;
+  }
+  std::vector<Entity*> enemies = game.system<LevelRuleSystem>().spawnedEnemies();
+  AddPooledEnemies(game, 100, enemies);
+  StandInBlock(enemies, 10, 4.0f);
+  game.Step(kFadeFrames);
+  engine::Transform& body = *game.player().transform;
+  body.SetPosition({0, 0, -9});
+  body.SetForward({0, 0, -1});
+  game.drag().Press({375, 500, 0}, -90 * kDegrees, 0);
+  game.Step();
+  for (Entity* enemy : enemies) {
+    StartChase(*enemy);
+  }
+  MeasureChase(state, game, enemies, false, kHundredSettleFrames);
+}
+BENCHMARK(Guarded<FrameLevel1HundredChasing>)
+    ->Name("BM_FrameLevel1HundredChasing")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kHundredMeasuredFrames)
+    ->Repetitions(5);
 
 // Reports what a load took besides its time: the frames until the level plays and the
 // allocations, per load.

@@ -1,17 +1,20 @@
-// Frames per second of the game in a window drawn with GL ES 3: level 1 with its one enemy, and
-// with twenty enemies chasing the character while it runs a wide circle round them, the trail
-// at full length. A frame is measured as the window host runs it (the game session's frame,
-// the window's events, the swap), with vsync off, so the figure is what a frame costs rather
-// than the display's rate.
+// Frames of the game in a window drawn with GL ES 3: level 1 with 1, 20, 50 and 100 enemies
+// chasing the character while it runs a wide circle round them, the trail at full length. A
+// frame is measured as the window host runs it (the game session's frame, the window's events,
+// the swap), with vsync off, so the figure is what a frame costs rather than the display's rate.
+// bench_minimal_window measures the yardstick program in the same conditions; scripts/bench
+// runs both and gives the game's frame as a ratio of it.
 //
 // On a display, or with Mesa's software GL in a virtual one:
-//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 800x1400x24" bench_window_frame
-// Counters: fps (frames per second of wall time), chasing (enemies moving at the end, all of
-// them when the premise holds), draws (GL draw calls of the last frame); the label gives the
-// drawable size and the GL renderer.
+//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1400x1600x24" bench_window_frame
+// The time column is the median frame; counters: p90_ms, frames (how many were timed), chasing
+// (enemies moving 200 frames in, all of them when the premise holds), draws and triangles (of
+// the last frame); the label gives the drawable size and the GL renderer.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +23,8 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/game_session.h"
@@ -41,17 +46,55 @@ namespace fs = std::filesystem;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kPi = std::numbers::pi_v<float>;
 // Frames before the measured ones: start-up, the fade, every enemy seeing the character and
-// falling in behind it.
-constexpr int kSettleFrames = 420;
-constexpr int kMeasuredFrames = 1200;
-// The character's circle round the arena's centre and the ring the enemies start on, in world
-// units. The chasers, half as fast, keep to an inner circle and never catch up; the trail (14
-// long) never closes a loop of this size.
-constexpr float kRunRadius = 6;
-constexpr float kSpawnRadius = 2;
+// setting off after it. Then at most kMeasuredFrames are timed, ending early if an enemy
+// catches the character (the level's failure screen), but never fewer than kMinMeasured.
+constexpr int kSettleFrames = 240;
+constexpr int kMeasuredFrames = 400;
+constexpr int kMinMeasured = 200;
+// The character runs a circle of this radius, world units, that starts 2 units north of its
+// start (the short stretch up) and bends toward -x. The trail (14 long) never closes a loop of
+// this size.
+constexpr float kRunRadius = 12;
+constexpr float kStartZ = -9;  // level 1's PlayerStart
+constexpr float kCircleCenterX = -kRunRadius, kCircleCenterZ = kStartZ + 2.2f;
+// The arena is widened to this half size so that the circle fits; the view shows only the
+// character's surroundings, so the pixels drawn stay those of a level.
+constexpr float kArenaHalf = 30;
+// Enemies start packed round the circle's centre in rings this far apart (a little more than
+// an agent's diameter, 0.8), and see this far, so that every one of them chases from the start
+// and a hundred still fit well inside the circle.
+constexpr float kSpawnSpacing = 0.9f;
+constexpr float kSightRange = 30;
 constexpr float kPlayerSpeed = 6.5f;  // GameSettings.playerMoveSpeed, world units per second
 
-// A temporary copy of the content whose level 1 has `enemies` spawn points on a ring.
+// Spawn points for `count` enemies: the circle's centre, then rings 0.9, 1.8... out, each as
+// full as the spacing allows.
+std::vector<std::pair<float, float>> SpawnPoints(int count) {
+  std::vector<std::pair<float, float>> points;
+  for (int ring = 0; static_cast<int>(points.size()) < count; ++ring) {
+    const float radius = kSpawnSpacing * static_cast<float>(ring);
+    const int fits = ring == 0 ? 1 : static_cast<int>(2 * kPi * radius / kSpawnSpacing);
+    for (int i = 0; i < fits && static_cast<int>(points.size()) < count; ++i) {
+      const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(fits);
+      points.push_back(
+          {kCircleCenterX + radius * std::cos(a), kCircleCenterZ + radius * std::sin(a)});
+    }
+  }
+  return points;
+}
+
+nlohmann::json Read(const fs::path& path) {
+  return nlohmann::json::parse(std::ifstream(path));
+}
+
+// Sets a box's collider size and its mesh's scale alike.
+void Resize(nlohmann::json& object, float x, float z) {
+  object["components"][0]["size"] = {x, 1, z};
+  object["children"][0]["scale"] = {x, 1, z};
+}
+
+// A temporary copy of the content whose level 1 is widened to the arena, with `enemies` spawn
+// points round the circle's centre and a sight range that reaches the character.
 class BenchContent {
  public:
   explicit BenchContent(int enemies) {
@@ -63,20 +106,37 @@ class BenchContent {
     root = pattern;
     fs::copy(LOOPTRAP_SOURCE_CONTENT, root / "content", fs::copy_options::recursive);
     const fs::path level = root / "content" / "prefabs" / "levels" / "level1.json";
-    nlohmann::json prefab = nlohmann::json::parse(std::ifstream(level));
+    nlohmann::json prefab = Read(level);
     for (auto& child : prefab["root"]["children"]) {
-      if (child.value("name", "") != "Enemies") {
-        continue;
-      }
-      child["children"] = nlohmann::json::array();
-      for (int i = 0; i < enemies; ++i) {
-        float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(enemies);
-        child["children"].push_back(
-            {{"name", "Spawn" + std::to_string(i)},
-             {"position", {kSpawnRadius * std::cos(a), 0, kSpawnRadius * std::sin(a)}}});
+      const std::string name = child.value("name", "");
+      if (name == "Ground") {
+        Resize(child, 2 * kArenaHalf, 2 * kArenaHalf);
+      } else if (name == "Walls") {
+        for (auto& wall : child["children"]) {
+          const std::string side = wall.value("name", "");
+          const float sign = side == "North" || side == "East" ? 1.0f : -1.0f;
+          if (side == "North" || side == "South") {
+            wall["position"][2] = sign * (kArenaHalf + 0.3f);
+            Resize(wall, 2 * kArenaHalf + 1.2f, 0.6f);
+          } else {
+            wall["position"][0] = sign * (kArenaHalf + 0.3f);
+            Resize(wall, 0.6f, 2 * kArenaHalf);
+          }
+        }
+      } else if (name == "Enemies") {
+        child["children"] = nlohmann::json::array();
+        int index = 0;
+        for (auto [x, z] : SpawnPoints(enemies)) {
+          child["children"].push_back(
+              {{"name", "Spawn" + std::to_string(index++)}, {"position", {x, 0, z}}});
+        }
       }
     }
     std::ofstream(level) << prefab.dump(1);
+    const fs::path settings = root / "content" / "assets" / "settings" / "GameSettings.json";
+    nlohmann::json game = Read(settings);
+    game["eyeLen"] = kSightRange;
+    std::ofstream(settings) << game.dump(1);
   }
   ~BenchContent() {
     std::error_code ignored;
@@ -89,9 +149,8 @@ class BenchContent {
   std::string error;
 };
 
-// The finger: down after the fade, up for a short stretch (the character leaves its start, 9
-// units south of the centre), then round a circle at the character's own turning rate so that
-// it runs anticlockwise round the centre until the script ends.
+// The finger: down after the fade, up for a short stretch, then round a circle at the
+// character's own turning rate until the script ends.
 std::string RunScript(int lastFrame) {
   std::ostringstream out;
   float x = 360, y = 600;
@@ -161,28 +220,45 @@ void BM_WindowFrame(benchmark::State& state) {
       RunScript(kSettleFrames + kMeasuredFrames + 60), "bench script"));
   app::GameSession session(options, std::move(backend), std::move(input));
   session.LoadFirstScene();
+  auto caught = [&] {
+    engine::GameObject* failure = session.runtime().activeScene().Find("Screens/FailureCanvas");
+    return failure != nullptr && failure->activeSelf();
+  };
   for (int i = 0; i < kSettleFrames; ++i) {
     session.RunFrame(kFrame);
     window.PumpEvents();
     window.Swap();
   }
 
+  std::vector<double> frames;
+  frames.reserve(kMeasuredFrames);
+  int chasing = 0;
   for (auto _ : state) {
-    session.RunFrame(kFrame);
-    window.PumpEvents();
-    window.Swap();
+    frames.clear();
+    for (int i = 0; i < kMeasuredFrames && !caught(); ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      session.RunFrame(kFrame);
+      window.PumpEvents();
+      window.Swap();
+      frames.push_back(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      if (i == kMinMeasured) {
+        chasing = ChasingEnemies(session.runtime().activeScene());
+      }
+    }
+    if (static_cast<int>(frames.size()) < kMinMeasured) {
+      state.SkipWithError("an enemy caught the character: too few frames of a chase measured");
+      return;
+    }
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    state.SetIterationTime(sorted[sorted.size() / 2]);
+    state.counters["p90_ms"] = sorted[sorted.size() * 9 / 10] * 1000;
   }
-
-  engine::Scene& scene = session.runtime().activeScene();
-  engine::GameObject* failure = scene.Find("Screens/FailureCanvas");
-  if (failure != nullptr && failure->activeSelf()) {
-    state.SkipWithError("an enemy caught the character: the frames measured are not a chase");
-    return;
-  }
-  state.counters["fps"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["chasing"] = ChasingEnemies(scene);
+  state.counters["frames"] = static_cast<double>(frames.size());
+  state.counters["chasing"] = chasing;
   state.counters["draws"] = gl->drawCallsLastFrame();
+  state.counters["triangles"] = static_cast<double>(gl->trianglesLastFrame());
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   state.SetLabel(std::to_string(window.drawableWidth()) + " x " +
                  std::to_string(window.drawableHeight()) + " pixels, " +
@@ -192,8 +268,10 @@ void BM_WindowFrame(benchmark::State& state) {
 BENCHMARK(BM_WindowFrame)
     ->Arg(1)
     ->Arg(20)
-    ->Iterations(kMeasuredFrames)
-    ->UseRealTime()
+    ->Arg(50)
+    ->Arg(100)
+    ->Iterations(1)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -167,6 +167,29 @@ void Offset(float* model, Vec3 offset) {
 }
 }  // namespace
 
+RenderWorld::DrawKind RenderWorld::KindOf(const Component& component) {
+  const TypeInfo* type = &component.GetTypeInfo();
+  for (const auto& [known, kind] : kinds_) {
+    if (known == type) {
+      return kind;
+    }
+  }
+  DrawKind kind = DrawKind::None;
+  if (dynamic_cast<const ParticleSystem*>(&component) != nullptr) {
+    kind = DrawKind::Particles;
+  } else if (dynamic_cast<const LineRenderer*>(&component) != nullptr) {
+    kind = DrawKind::Line;
+  } else if (dynamic_cast<const SkinnedMeshRenderer*>(&component) != nullptr) {
+    kind = DrawKind::Skinned;
+  } else if (dynamic_cast<const MeshRenderer*>(&component) != nullptr) {
+    kind = DrawKind::Mesh;
+  } else if (dynamic_cast<const Renderer*>(&component) != nullptr) {
+    kind = DrawKind::OtherRenderer;
+  }
+  kinds_.push_back({type, kind});
+  return kind;
+}
+
 void RenderWorld::Collect(const Scene& scene) {
   for (const auto& object : scene.objects()) {
     if (object->destroyed() || !object->activeInHierarchy()) {
@@ -177,7 +200,12 @@ void RenderWorld::Collect(const Scene& scene) {
       if (!component->enabled()) {
         continue;
       }
-      if (auto* particles = dynamic_cast<ParticleSystem*>(component.get())) {
+      const DrawKind kind = KindOf(*component);
+      if (kind == DrawKind::None) {
+        continue;
+      }
+      if (kind == DrawKind::Particles) {
+        auto* particles = static_cast<ParticleSystem*>(component.get());
         CheckMaterial(particles->material);
         const Mesh* cube = PrimitiveMesh("cube").get();
         for (const ParticleSystem::Particle& p : particles->particles()) {
@@ -191,10 +219,7 @@ void RenderWorld::Collect(const Scene& scene) {
         }
         continue;
       }
-      auto* renderer = dynamic_cast<Renderer*>(component.get());
-      if (renderer == nullptr) {
-        continue;
-      }
+      const auto* renderer = static_cast<const Renderer*>(component.get());
       const Material* material = renderer->material;
       CheckMaterial(material);
       if (renderer->shadowRadius > 0) {
@@ -208,8 +233,8 @@ void RenderWorld::Collect(const Scene& scene) {
         }
       }
 
-      if (auto* line = dynamic_cast<LineRenderer*>(renderer)) {
-        const Mesh& ribbon = line->ribbon();
+      if (kind == DrawKind::Line) {
+        const Mesh& ribbon = static_cast<LineRenderer*>(component.get())->ribbon();
         if (ribbon.triangles().empty()) {
           continue;
         }
@@ -220,7 +245,8 @@ void RenderWorld::Collect(const Scene& scene) {
         continue;
       }
 
-      if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(renderer)) {
+      if (kind == DrawKind::Skinned) {
+        const auto* skinned = static_cast<const SkinnedMeshRenderer*>(renderer);
         if (!skinned->drawsBuiltInFigure()) {
           continue;  // its parts are MeshRenderers of their own
         }
@@ -242,7 +268,7 @@ void RenderWorld::Collect(const Scene& scene) {
         continue;
       }
 
-      if (dynamic_cast<MeshRenderer*>(renderer) == nullptr) {
+      if (kind != DrawKind::Mesh) {
         continue;
       }
       const MeshFilter* filter = object->GetComponent<MeshFilter>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -12,7 +13,9 @@
 namespace engine {
 
 class Camera;
+class Component;
 class Scene;
+class TypeInfo;
 
 // The renderer: each frame (FramePhase::Render) it walks the live scenes' active renderers,
 // resolves their materials into a RenderFrame, has the back end draw it, then lets the 2D
@@ -56,6 +59,11 @@ class RenderWorld : public RuntimeService, public FrameHandler {
   Vec3 viewShake{0, 0, 0};
 
  private:
+  // What Collect does with a component, decided once per concrete type (a cast per type rather
+  // than per component per frame).
+  enum class DrawKind : uint8_t { None, Particles, Mesh, Line, Skinned, OtherRenderer };
+  DrawKind KindOf(const Component& component);
+
   void Collect(const Scene& scene);
   void CheckMaterial(const Material* material);
   void CheckCamera(const Camera* camera);
@@ -66,6 +74,8 @@ class RenderWorld : public RuntimeService, public FrameHandler {
   RenderFrame frame_;
   std::vector<std::pair<int, Overlay2D*>> overlays_;
   std::unordered_set<const Material*> checkedMaterials_;
+  // Few component types exist; a flat list of them beats hashing.
+  std::vector<std::pair<const TypeInfo*, DrawKind>> kinds_;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/gl/instance_buffer.h"
 #include "engine/render/gl/resource_cache.h"
 #include "engine/render/render_backend.h"
 
@@ -36,14 +37,30 @@ class GlBackend : public RenderBackend {
   void DrawImage(const Image2D& image) override;
 
   ResourceCache& cache() { return cache_; }
+  // Draw calls and triangles sent by the last frame (3D passes and the 2D batches).
   int drawCallsLastFrame() const { return drawCalls_; }
+  int64_t trianglesLastFrame() const { return triangles_; }
 
  private:
-  void DrawMesh(const DrawCommand& command, int mode);
-  void DrawHoleWalls(const HoleCommand& hole);
+  // Objects that share a mesh and a shading mode, next to each other in the order drawn: one
+  // instanced draw.
+  struct InstanceRun {
+    const ResourceCache::MeshBuffers* buffers;
+    const Mesh* mesh;
+    int mode;
+    int first, count;  // records in instances_
+  };
+  // Draws commands[order[0]], commands[order[1]]... in that order, each run of one mesh and
+  // mode as one instanced draw. `mode` < 0 takes each command's own shading.
+  void DrawInstanced(const std::vector<DrawCommand>& commands, const std::vector<int>& order,
+                     int mode);
+  // The same, in an order that groups equal meshes and modes (opaque passes).
+  void DrawGrouped(const std::vector<DrawCommand>& commands);
+  void DrawHoleWalls(const RenderFrame& frame);
   void CutHoles(const RenderFrame& frame);
   void DrawShadows(const RenderFrame& frame);
   void DrawTransparent(const RenderFrame& frame);
+  void DrawLines(const RenderFrame& frame);
   void SetFrameUniforms();
   void PushQuad2d(const float* corners, const float* uvs, Color color);
   void PushTriangle2d(const float* xy, const float* uv, Color color);
@@ -54,7 +71,12 @@ class GlBackend : public RenderBackend {
   float viewProjection_[16];
   int64_t frame_ = 0;
   int drawCalls_ = 0;
+  int64_t triangles_ = 0;
   bool ready_ = false;
+  InstanceBuffer instances_;
+  std::vector<InstanceRun> runs_;
+  std::vector<int> order_;
+  std::vector<DrawCommand> shadowCommands_;
   std::vector<float> batch_;  // 2D vertices: x, y, u, v, r, g, b, a
   GLuint batchTexture_ = 0;
   std::vector<std::pair<float, int>> sortScratch_;

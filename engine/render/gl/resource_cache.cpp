@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/render/gl/instance_buffer.h"
 #include "engine/render/gl/shaders.h"
 
 namespace engine::gl {
@@ -62,8 +63,8 @@ GLuint Link(const char* vertex, const char* fragment, const char* name) {
 ResourceCache::~ResourceCache() = default;
 
 bool ResourceCache::Build() {
-  GLuint mesh = Link(kMeshVertexShader, kMeshFragmentShader, "mesh");
-  GLuint sprite = Link(kSpriteVertexShader, kSpriteFragmentShader, "sprite");
+  GLuint mesh = Link(kShader_mesh_vert, kShader_mesh_frag, "mesh");
+  GLuint sprite = Link(kShader_sprite_vert, kShader_sprite_frag, "sprite");
   if (mesh == 0 || sprite == 0) {
     glDeleteProgram(mesh);
     glDeleteProgram(sprite);
@@ -71,13 +72,8 @@ bool ResourceCache::Build() {
   }
   MeshProgram& m = meshProgram_;
   m.id = mesh;
-  m.model = glGetUniformLocation(mesh, "uModel");
   m.viewProjection = glGetUniformLocation(mesh, "uViewProjection");
-  m.normalMatrix = glGetUniformLocation(mesh, "uNormalMatrix");
   m.mode = glGetUniformLocation(mesh, "uMode");
-  m.color = glGetUniformLocation(mesh, "uColor");
-  m.emission = glGetUniformLocation(mesh, "uEmission");
-  m.fill = glGetUniformLocation(mesh, "uFill");
   m.lightDirection = glGetUniformLocation(mesh, "uLightDirection");
   m.lightColor = glGetUniformLocation(mesh, "uLightColor");
   m.skyColor = glGetUniformLocation(mesh, "uSkyColor");
@@ -214,6 +210,7 @@ bool ResourceCache::UploadInto(const Mesh& mesh, MeshBuffers& entry) {
                             reinterpret_cast<void*>(offset * sizeof(float)));
       offset += static_cast<size_t>(sizes[attribute]);
     }
+    InstanceBuffer::EnableOn();
   } else {
     glBindVertexArray(entry.vao);
     glBindBuffer(GL_ARRAY_BUFFER, entry.vbo);

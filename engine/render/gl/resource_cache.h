@@ -18,8 +18,8 @@ class ResourceCache {
  public:
   struct MeshProgram {
     GLuint id = 0;
-    GLint model, viewProjection, normalMatrix, mode, color, emission, fill, lightDirection,
-        lightColor, skyColor, groundColor, groundY, localMin, localMax;
+    GLint viewProjection, mode, lightDirection, lightColor, skyColor, groundColor, groundY,
+        localMin, localMax;
   };
   struct SpriteProgram {
     GLuint id = 0;

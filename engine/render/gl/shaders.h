@@ -2,7 +2,7 @@
 
 namespace engine::gl {
 
-// GLSL ES 3.00 sources. The mesh program draws every 3D pass; uMode picks the shading:
+// The mesh program draws every 3D pass; uMode picks the shading:
 enum MeshMode {
   kModeLit = 0,
   kModeUnlit = 1,
@@ -11,9 +11,10 @@ enum MeshMode {
   kModeShadow = 4,
 };
 
-extern const char* const kMeshVertexShader;
-extern const char* const kMeshFragmentShader;
-extern const char* const kSpriteVertexShader;
-extern const char* const kSpriteFragmentShader;
+// GLSL ES 3.00 sources, compiled in from the files in shaders/.
+extern const char* const kShader_mesh_vert;
+extern const char* const kShader_mesh_frag;
+extern const char* const kShader_sprite_vert;
+extern const char* const kShader_sprite_frag;
 
 }  // namespace engine::gl

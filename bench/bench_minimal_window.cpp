@@ -1,0 +1,108 @@
+// The yardstick for every window figure: the least an SDL2 + GL ES 3 program does to show
+// frames in a 750 x 1335 window (the game's own size and context attributes, no multisampling,
+// vsync off), so that the game's figures are read as what it adds over this, measured in the
+// same run on the same machine.
+//
+//   bench_minimal_window                       frames per second of clear + swap (Google Benchmark)
+//   bench_minimal_window --frames N            shows N cleared frames and exits (bench_process
+//                                              times it and reads its peak memory)
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/render/gl/gl.h"
+
+namespace {
+
+struct MinimalWindow {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+
+  // An empty string on success.
+  std::string Open() {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      return std::string("no display: ") + SDL_GetError();
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    window = SDL_CreateWindow("minimal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 750, 1335,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) {
+      return std::string("no window: ") + SDL_GetError();
+    }
+    context = SDL_GL_CreateContext(window);
+    if (context == nullptr) {
+      return std::string("no GL ES 3 context: ") + SDL_GetError();
+    }
+    SDL_GL_SetSwapInterval(0);
+    return "";
+  }
+  void Frame() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    glClearColor(0.5f, 0.8f, 0.95f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+  }
+  ~MinimalWindow() {
+    if (context != nullptr) {
+      SDL_GL_DeleteContext(context);
+    }
+    if (window != nullptr) {
+      SDL_DestroyWindow(window);
+    }
+    SDL_Quit();
+  }
+};
+
+void BM_MinimalWindowFrame(benchmark::State& state) {
+  MinimalWindow window;
+  if (std::string error = window.Open(); !error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (int i = 0; i < 60; ++i) {
+    window.Frame();
+  }
+  for (auto _ : state) {
+    window.Frame();
+  }
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(window.window, &width, &height);
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  state.SetLabel(std::to_string(width) + " x " + std::to_string(height) + " pixels, " +
+                 (renderer != nullptr ? renderer : "unknown renderer"));
+}
+
+BENCHMARK(BM_MinimalWindowFrame)->Iterations(1200)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--frames") == 0) {
+    const int frames = std::atoi(argv[2]);
+    MinimalWindow window;
+    if (std::string error = window.Open(); !error.empty()) {
+      std::fprintf(stderr, "bench_minimal_window: %s\n", error.c_str());
+      return 1;
+    }
+    for (int i = 0; i < frames; ++i) {
+      window.Frame();
+    }
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,270 @@
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+
+#include "engine/render/gl/gl_backend.h"
+#include "engine/render/gl/shaders.h"
+#include "engine/render/gl/stencil_bits.h"
+#include "engine/render/hole_geometry.h"
+#include "engine/render/primitives.h"
+
+// The 3D passes of the GL back end. Every pass goes through the instance buffer, so the number
+// of draws follows the number of distinct meshes, not the number of objects.
+namespace engine::gl {
+namespace {
+
+int ModeOf(ShaderKind shader) {
+  switch (shader) {
+    case ShaderKind::Lit:
+      return kModeLit;
+    case ShaderKind::Gauge:
+      return kModeGauge;
+    case ShaderKind::Line:
+      return kModeLine;
+    case ShaderKind::Unlit:
+    case ShaderKind::Hole:
+    case ShaderKind::Particle:
+      return kModeUnlit;
+  }
+  return kModeLit;
+}
+
+void EnableBlending() {
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+}  // namespace
+
+void GlBackend::SetFrameUniforms() {
+  const auto& p = cache_.meshProgram();
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection_);
+  Vec3 l = view_.lightDirection.Normalized();
+  glUniform3f(p.lightDirection, l.x, l.y, l.z);
+  glUniform3f(p.lightColor, view_.lightColor.r, view_.lightColor.g, view_.lightColor.b);
+  glUniform3f(p.skyColor, view_.skyColor.r, view_.skyColor.g, view_.skyColor.b);
+  glUniform3f(p.groundColor, view_.groundColor.r, view_.groundColor.g, view_.groundColor.b);
+  glUniform1f(p.groundY, 0);
+}
+
+void GlBackend::DrawInstanced(const std::vector<DrawCommand>& commands,
+                              const std::vector<int>& order, int mode) {
+  instances_.Clear();
+  runs_.clear();
+  for (int index : order) {
+    const DrawCommand& command = commands[static_cast<size_t>(index)];
+    if (command.mesh == nullptr) {
+      continue;
+    }
+    const int commandMode = mode >= 0 ? mode : ModeOf(command.shader);
+    if (runs_.empty() || runs_.back().mesh != command.mesh || runs_.back().mode != commandMode) {
+      const ResourceCache::MeshBuffers* buffers = cache_.Upload(*command.mesh);
+      if (buffers == nullptr || buffers->indexCount == 0) {
+        continue;
+      }
+      runs_.push_back({buffers, command.mesh, commandMode, instances_.size(), 0});
+    }
+    instances_.Add(command.model, command.color, command.emission, command.fill);
+    ++runs_.back().count;
+  }
+  if (runs_.empty()) {
+    return;
+  }
+  instances_.Upload();
+  const auto& p = cache_.meshProgram();
+  for (const InstanceRun& run : runs_) {
+    glUniform1i(p.mode, run.mode);
+    if (run.mode == kModeGauge) {
+      const Bounds& b = run.mesh->bounds();
+      glUniform3f(p.localMin, b.min().x, b.min().y, b.min().z);
+      glUniform3f(p.localMax, b.max().x, b.max().y, b.max().z);
+    }
+    glBindVertexArray(run.buffers->vao);
+    instances_.BindFrom(run.first);
+    glDrawElementsInstanced(GL_TRIANGLES, run.buffers->indexCount, GL_UNSIGNED_INT, nullptr,
+                            run.count);
+    ++drawCalls_;
+    triangles_ += static_cast<int64_t>(run.buffers->indexCount / 3) * run.count;
+  }
+}
+
+void GlBackend::DrawGrouped(const std::vector<DrawCommand>& commands) {
+  if (commands.empty()) {
+    return;
+  }
+  // Same mesh and mode side by side; ties keep the collected order so that frames repeat.
+  order_.clear();
+  for (size_t i = 0; i < commands.size(); ++i) {
+    order_.push_back(static_cast<int>(i));
+  }
+  auto key = [&](int i) {
+    const DrawCommand& c = commands[static_cast<size_t>(i)];
+    return std::make_tuple(c.mesh != nullptr ? c.mesh->id() : 0, ModeOf(c.shader), i);
+  };
+  std::sort(order_.begin(), order_.end(), [&](int a, int b) { return key(a) < key(b); });
+  DrawInstanced(commands, order_, -1);
+}
+
+void GlBackend::CutHoles(const RenderFrame& frame) {
+  instances_.Clear();
+  for (const HoleCommand& hole : frame.holes) {
+    instances_.Add(hole.model, Color{}, Color{}, 0);
+  }
+  instances_.Upload();
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_STENCIL_TEST);
+  for (size_t i = 0; i < frame.holes.size(); ++i) {
+    const HoleCommand& hole = frame.holes[i];
+    if (hole.outline == nullptr || hole.outline->vertices().size() < 3) {
+      continue;
+    }
+    const ResourceCache::MeshBuffers* buffers = cache_.Upload(*hole.outline);
+    if (buffers == nullptr) {
+      continue;
+    }
+    glBindVertexArray(buffers->vao);
+    instances_.BindFrom(static_cast<int>(i));
+    // A fan around the first point: each pixel ends with its winding number in the low bits,
+    // whatever the outline's shape (concave, self-crossing).
+    glStencilMask(kWindingBits);
+    glStencilFunc(GL_ALWAYS, 0, 0xff);
+    glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+    glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, buffers->vertexCount, 1);
+    // Non-zero winding becomes the hole bit, and the count is cleared for the next hole.
+    glStencilMask(0xff);
+    glStencilFunc(GL_NOTEQUAL, static_cast<GLint>(kHoleBit), kWindingBits);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, buffers->vertexCount, 1);
+    drawCalls_ += 2;
+    triangles_ += 2 * std::max(buffers->vertexCount - 2, 0);
+  }
+  glStencilMask(0);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void GlBackend::DrawHoleWalls(const RenderFrame& frame) {
+  instances_.Clear();
+  for (const HoleCommand& hole : frame.holes) {
+    instances_.Add(hole.model, Color{hole.wallColor.r, hole.wallColor.g, hole.wallColor.b, 1},
+                   Color{}, 0);
+  }
+  instances_.Upload();
+  glUniform1i(cache_.meshProgram().mode, kModeUnlit);
+  for (size_t i = 0; i < frame.holes.size(); ++i) {
+    const HoleCommand& hole = frame.holes[i];
+    if (hole.outline == nullptr) {
+      continue;
+    }
+    const Mesh& outline = *hole.outline;
+    uint32_t depthBits;
+    std::memcpy(&depthBits, &hole.depth, sizeof depthBits);
+    const ResourceCache::MeshBuffers* buffers =
+        cache_.Derived(outline, depthBits, [&](Mesh& walls) {
+          BuildHoleWalls(outline.vertices(), hole.depth, Color{1, 1, 1, 1}, walls);
+        });
+    if (buffers == nullptr || buffers->indexCount == 0) {
+      continue;
+    }
+    glBindVertexArray(buffers->vao);
+    instances_.BindFrom(static_cast<int>(i));
+    glDrawElementsInstanced(GL_TRIANGLES, buffers->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    ++drawCalls_;
+    triangles_ += buffers->indexCount / 3;
+  }
+}
+
+void GlBackend::DrawShadows(const RenderFrame& frame) {
+  if (frame.shadows.empty()) {
+    return;
+  }
+  const Mesh* quad = PrimitiveMesh("quad").get();
+  shadowCommands_.clear();
+  order_.clear();
+  for (const BlobShadow& shadow : frame.shadows) {
+    DrawCommand& command = shadowCommands_.emplace_back();
+    command.mesh = quad;
+    const float d = shadow.radius * 2;
+    const float model[16] = {d,
+                             0,
+                             0,
+                             0,
+                             0,
+                             1,
+                             0,
+                             0,
+                             0,
+                             0,
+                             d,
+                             0,
+                             shadow.center.x,
+                             shadow.center.y + 0.005f,
+                             shadow.center.z,
+                             1};
+    std::memcpy(command.model, model, sizeof model);
+    command.color = {0, 0, 0, shadow.opacity};
+    order_.push_back(static_cast<int>(order_.size()));
+  }
+  EnableBlending();
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -2);
+  DrawInstanced(shadowCommands_, order_, kModeShadow);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void GlBackend::DrawLines(const RenderFrame& frame) {
+  if (frame.lines.empty()) {
+    return;
+  }
+  // Trails lie on the ground: blended, over it, both sides.
+  order_.clear();
+  for (size_t i = 0; i < frame.lines.size(); ++i) {
+    order_.push_back(static_cast<int>(i));
+  }
+  glDisable(GL_CULL_FACE);
+  EnableBlending();
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -4);
+  DrawInstanced(frame.lines, order_, kModeLine);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+}
+
+void GlBackend::DrawTransparent(const RenderFrame& frame) {
+  if (frame.transparent.empty()) {
+    return;
+  }
+  // Back to front by the distance of each model's origin from the camera; runs of one mesh in
+  // that order still go out as one draw (particles are all cubes).
+  sortScratch_.clear();
+  for (size_t i = 0; i < frame.transparent.size(); ++i) {
+    const float* m = frame.transparent[i].model;
+    Vec3 origin{m[12], m[13], m[14]};
+    sortScratch_.push_back({(origin - view_.cameraPosition).SqrLength(), static_cast<int>(i)});
+  }
+  std::sort(sortScratch_.begin(), sortScratch_.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+  order_.clear();
+  for (const auto& [distance, index] : sortScratch_) {
+    order_.push_back(index);
+  }
+  EnableBlending();
+  glDepthMask(GL_FALSE);
+  DrawInstanced(frame.transparent, order_, -1);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace engine::gl
