@@ -8,7 +8,10 @@ namespace engine::platform {
 
 struct WindowOptions {
   bool vsync = true;
-  int msaaSamples = 4;  // 0 for none; dropped by itself when the system refuses it
+  // 0 for none; dropped by itself when the system refuses it. Off by default: on a software
+  // rasteriser four samples double the cost of a frame and add 32 MB of framebuffer for edges
+  // that look the same at phone density.
+  int msaaSamples = 0;
   bool hidden = false;  // no window on screen (tools drawing off screen)
 };
 

@@ -128,5 +128,36 @@ TEST_F(ContextLoss, TexturesMadeWhileTheContextIsGoneShowOnceItIsBack) {
   ExpectTheFrame(Draw("late"), "with a texture made during the loss");
 }
 
+// Glyph atlases are white with only their alpha varying; the back end keeps such images in one
+// byte a pixel. They still draw as the RGBA they were given, through updates (one that brings
+// colour in turns the image back into RGBA) and across a lost context.
+TEST_F(ContextLoss, WhiteImagesWithAlphaDrawAsGiven) {
+  auto imageColour = [&](const std::string& name) {
+    PngImage png = Draw(name);
+    return png.AtFromBottom(png.width() * 3 / 4, png.height() / 4);
+  };
+  auto filled = [](uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 4; ++i) {
+      pixels.insert(pixels.end(), {r, g, b, a});
+    }
+    return pixels;
+  };
+  const Rgb white{255, 255, 255}, blue{26, 51, 230}, red{230, 20, 20};
+  texture = backend.CreateTexture(2, 2, filled(255, 255, 255, 255).data());
+  EXPECT_LE(Difference(imageColour("white"), white), 8) << "an opaque white image";
+
+  backend.UpdateTexture(texture, 0, 0, 2, 2, filled(255, 255, 255, 0).data());
+  EXPECT_LE(Difference(imageColour("clear"), blue), 8) << "updated to transparent";
+
+  backend.OnContextLost();
+  ASSERT_EQ(window.RecreateContext(), "");
+  backend.OnContextRestored();
+  EXPECT_LE(Difference(imageColour("clear-again"), blue), 8) << "transparent after the loss";
+
+  backend.UpdateTexture(texture, 0, 0, 2, 2, filled(230, 20, 20, 255).data());
+  EXPECT_LE(Difference(imageColour("red"), red), 8) << "updated with colour";
+}
+
 }  // namespace
 }  // namespace window_test

@@ -232,12 +232,48 @@ void ResourceCache::UploadTexture(TextureEntry& entry) {
   }
   glBindTexture(GL_TEXTURE_2D, entry.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, entry.width, entry.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               entry.pixels.data());
+  if (entry.alphaOnly) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, entry.width, entry.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 entry.pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, entry.width, entry.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, entry.pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_RED);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_GREEN);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_BLUE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ALPHA);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+namespace {
+
+// Whether every pixel of an RGBA block is white, whatever its alpha.
+bool WhiteWithAlpha(const uint8_t* rgba, size_t pixels) {
+  for (size_t i = 0; i < pixels; ++i) {
+    if (rgba[4 * i] != 255 || rgba[4 * i + 1] != 255 || rgba[4 * i + 2] != 255) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void ResourceCache::ExpandToRgba(TextureEntry& entry) {
+  std::vector<uint8_t> rgba(entry.pixels.size() * 4, 255);
+  for (size_t i = 0; i < entry.pixels.size(); ++i) {
+    rgba[4 * i + 3] = entry.pixels[i];
+  }
+  entry.pixels = std::move(rgba);
+  entry.alphaOnly = false;
 }
 
 TextureHandle ResourceCache::CreateTexture(int width, int height, const uint8_t* rgbaPixels) {
@@ -248,7 +284,16 @@ TextureHandle ResourceCache::CreateTexture(int width, int height, const uint8_t*
   TextureEntry& entry = textures_[handle];
   entry.width = width;
   entry.height = height;
-  entry.pixels.assign(rgbaPixels, rgbaPixels + static_cast<size_t>(width) * height * 4);
+  const size_t count = static_cast<size_t>(width) * height;
+  entry.alphaOnly = WhiteWithAlpha(rgbaPixels, count);
+  if (entry.alphaOnly) {
+    entry.pixels.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      entry.pixels[i] = rgbaPixels[4 * i + 3];
+    }
+  } else {
+    entry.pixels.assign(rgbaPixels, rgbaPixels + count * 4);
+  }
   if (built()) {
     UploadTexture(entry);
   }
@@ -263,13 +308,40 @@ void ResourceCache::UpdateTexture(TextureHandle texture, int x, int y, int width
     return;
   }
   TextureEntry& entry = it->second;
-  for (int row = 0; row < height; ++row) {
-    std::memcpy(&entry.pixels[(static_cast<size_t>(y + row) * entry.width + x) * 4],
-                rgbaPixels + static_cast<size_t>(row) * width * 4, static_cast<size_t>(width) * 4);
+  const size_t area = static_cast<size_t>(width) * height;
+  bool reupload = false;
+  if (entry.alphaOnly && !WhiteWithAlpha(rgbaPixels, area)) {
+    ExpandToRgba(entry);
+    reupload = true;
   }
-  if (entry.id != 0) {
-    glBindTexture(GL_TEXTURE_2D, entry.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const size_t bytes = entry.alphaOnly ? 1 : 4;
+  for (int row = 0; row < height; ++row) {
+    uint8_t* to = &entry.pixels[(static_cast<size_t>(y + row) * entry.width + x) * bytes];
+    const uint8_t* from = rgbaPixels + static_cast<size_t>(row) * width * 4;
+    if (entry.alphaOnly) {
+      for (int i = 0; i < width; ++i) {
+        to[i] = from[4 * i + 3];
+      }
+    } else {
+      std::memcpy(to, from, static_cast<size_t>(width) * 4);
+    }
+  }
+  if (entry.id == 0) {
+    return;
+  }
+  if (reupload) {
+    UploadTexture(entry);
+    return;
+  }
+  glBindTexture(GL_TEXTURE_2D, entry.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (entry.alphaOnly) {
+    // The rows just copied, from the entry's own one-byte plane.
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, entry.width);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RED, GL_UNSIGNED_BYTE,
+                    &entry.pixels[static_cast<size_t>(y) * entry.width + x]);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  } else {
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgbaPixels);
   }
 }

@@ -93,10 +93,16 @@ class ResourceCache {
   struct TextureEntry {
     GLuint id = 0;
     int width = 0, height = 0;
-    std::vector<uint8_t> pixels;  // kept to rebuild after a lost context
+    // White images with only their alpha varying (glyph atlases) are kept and uploaded as one
+    // byte a pixel, read back as white through the texture's swizzle: a quarter of the memory,
+    // on both sides, for the same samples.
+    bool alphaOnly = false;
+    std::vector<uint8_t> pixels;  // kept to rebuild after a lost context; 1 or 4 bytes a pixel
   };
   bool UploadInto(const Mesh& mesh, MeshBuffers& entry);
   void UploadTexture(TextureEntry& entry);
+  // Turns an alpha-only entry back into RGBA (an update brought colour into it).
+  static void ExpandToRgba(TextureEntry& entry);
   static void DeleteBuffers(MeshBuffers& entry);
 
   MeshProgram meshProgram_;
