@@ -142,7 +142,7 @@ Intent Planner::PlayLevel(const Observation& seen) {
   }
   Intent steer;
   steer.kind = Intent::Kind::Steer;
-  steer.heading = AvoidDanger(seen, FollowOrbit(seen));
+  steer.heading = SafeHeading(seen, FollowOrbit(seen));
   return steer;
 }
 
@@ -390,7 +390,7 @@ bool Planner::ClosingPoint(const Observation& seen, Vec3& aim) const {
 // ahead at its speed, each chaser straight at the character at its own, standing enemies where
 // they are. Headings that come near an enemy or run into a box or wall lose; among the rest the
 // one closest to the wanted heading wins, so with nothing near the plan goes through unchanged.
-Vec3 Planner::AvoidDanger(const Observation& seen, Vec3 wanted) const {
+Vec3 Planner::SafeHeading(const Observation& seen, Vec3 wanted) const {
   const Vec3 start = Flat(seen.playerPosition);
   const float dt = kLookAheadSeconds / kLookAheadSteps;
   const float run = seen.runSpeed * dt;

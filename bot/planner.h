@@ -32,6 +32,11 @@ class Planner {
 
   Intent Plan(const Observation& seen);
 
+  // The heading to run instead of `wanted` (unit, ground plane) so as to keep clear of the
+  // enemies, the falling bodies, the walls and the boxes over the next half second; `wanted`
+  // itself when nothing is near.
+  engine::Vec3 SafeHeading(const Observation& seen, engine::Vec3 wanted) const;
+
  private:
   struct Orbit {
     bool active = false;
@@ -56,7 +61,6 @@ class Planner {
   engine::Vec3 FollowOrbit(const Observation& seen);
   bool ClosingPoint(const Observation& seen, engine::Vec3& aim) const;
   static bool Blocked(const Observation& seen, engine::Vec3 from, engine::Vec3 heading);
-  engine::Vec3 AvoidDanger(const Observation& seen, engine::Vec3 heading) const;
   float LapRadius(const Observation& seen) const;
 
   std::mt19937 random_;

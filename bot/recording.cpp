@@ -85,6 +85,12 @@ RecordingHeader RecordingHeader::Parse(std::string_view text, const std::string&
                                      std::string(key) + "' expects " + expected + ", got '" +
                                      std::string(value) + "'");
     };
+    // A header line is the key and one value (two for the screen); any other comment that
+    // happens to begin with a key word is prose.
+    size_t words = value.empty() ? 0 : 1 + std::count(value.begin(), value.end(), ' ');
+    if (words != (key == "screen" ? 2u : 1u)) {
+      continue;
+    }
     int32_t number = 0;
     if (key == "seed") {
       if (!ReadInt(value, number)) {

@@ -22,8 +22,9 @@ struct RecordingHeader {
   std::string content;  // LevelContentDigest of the recorded level; empty: not recorded
 
   std::string Format() const;
-  // Reads the header lines of a script; other comments and events are skipped. A header line
-  // that does not parse throws engine::InputScriptError naming `fileName` and the line.
+  // Reads the header lines of a script ("# KEY VALUE", "# screen W H"); other comments and the
+  // events are skipped. A header line whose value does not parse throws
+  // engine::InputScriptError naming `fileName` and the line.
   static RecordingHeader Parse(std::string_view text, const std::string& fileName);
 };
 
