@@ -19,4 +19,15 @@ if(content_type STREQUAL "STATIC_LIBRARY")
   target_link_libraries(looptrap PRIVATE looptrap_app looptrap_tools looptrap_everything bot_lib
                                          engine_render_gl engine_platform_sdl engine_input_sdl
                                          engine_audio_sdl engine_haptics_sdl)
+
+  # The debug overlay (Dear ImGui, F3) in every build but release ones.
+  if(NOT CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+    pkg_check_modules(IMGUI IMPORTED_TARGET imgui)
+    if(IMGUI_FOUND)
+      target_sources(looptrap PRIVATE debug/debug_overlay.cpp debug/allocation_count.cpp)
+      target_include_directories(looptrap SYSTEM PRIVATE /usr/include/imgui/backends)
+      target_link_libraries(looptrap PRIVATE PkgConfig::IMGUI SDL2::SDL2 lt_gles ${CMAKE_DL_LIBS})
+      target_compile_definitions(looptrap PRIVATE LOOPTRAP_DEBUG_OVERLAY=1)
+    endif()
+  endif()
 endif()

@@ -15,6 +15,10 @@
 #include "engine/render/screen.h"
 #include "engine/scene/runtime.h"
 #include "game/feedback/game_feedback.h"
+#ifdef LOOPTRAP_DEBUG_OVERLAY
+#include "app/debug/allocation_count.h"
+#include "app/debug/debug_overlay.h"
+#endif
 
 namespace app {
 namespace {
@@ -78,6 +82,13 @@ int RunWindow(const Options& given, const std::function<void(int64_t frame)>& be
   engine::gl::GlBackend* gl = backend.get();
   GameSession session(options, std::move(backend), extras.Pointer(std::move(input)));
   auto* renderer = session.runtime().GetService<engine::RenderWorld>();
+#ifdef LOOPTRAP_DEBUG_OVERLAY
+  // Debug builds: F3 shows the frame's figures over the game.
+  DebugOverlay overlay(window, mouse);
+  window.SetEventSink(&overlay);
+  Clock::time_point lastShown = Clock::now();
+  long allocationsBefore = AllocationsSoFar();
+#endif
 
   // Declared after the session, so they stop before the mixer they play from goes. Without a
   // sound card or a motor the game is simply silent and still.
@@ -100,6 +111,9 @@ int RunWindow(const Options& given, const std::function<void(int64_t frame)>& be
     last = Clock::now();
   };
   callbacks.willEnterBackground = [&] {
+#ifdef LOOPTRAP_DEBUG_OVERLAY
+    overlay.OnContextLost();
+#endif
     gl->OnContextLost();
     paused = true;
   };
@@ -107,6 +121,9 @@ int RunWindow(const Options& given, const std::function<void(int64_t frame)>& be
     contextError = window.RecreateContext();
     if (contextError.empty()) {
       gl->OnContextRestored();
+#ifdef LOOPTRAP_DEBUG_OVERLAY
+      overlay.OnContextRestored();
+#endif
     }
     paused = false;
     last = Clock::now();
@@ -155,6 +172,23 @@ int RunWindow(const Options& given, const std::function<void(int64_t frame)>& be
     }
     bool runOver = extras.AfterFrame(frame);
 
+#ifdef LOOPTRAP_DEBUG_OVERLAY
+    {
+      // The panel goes over the game's frame, screenshot included.
+      FrameStats stats;
+      const Clock::time_point now = Clock::now();
+      stats.seconds = std::chrono::duration<float>(now - lastShown).count();
+      lastShown = now;
+      stats.drawCalls = gl->drawCallsLastFrame();
+      stats.triangles = gl->trianglesLastFrame();
+      CountSceneStats(session.runtime().activeScene(), stats);
+      stats.openHoles =
+          renderer != nullptr ? static_cast<int>(renderer->lastFrame().holes.size()) : 0;
+      stats.allocations = AllocationsSoFar() - allocationsBefore;
+      overlay.Draw(stats);
+      allocationsBefore = AllocationsSoFar();  // the panel's own allocations are not the game's
+    }
+#endif
     bool lastFrame = options.frames && frame >= *options.frames;
     if (lastFrame && !options.screenshotFile.empty()) {
       // The back buffer holds this frame until the swap.
