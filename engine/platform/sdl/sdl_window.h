@@ -10,7 +10,7 @@ namespace engine::platform {
 
 class SdlEventSink;
 
-// The window on SDL2: GL ES 3.0 through EGL, multisampled when the system allows, high-DPI
+// The window on SDL2: GL ES 3.0 through EGL, multisampled when asked and allowed, high-DPI
 // aware, resizable, vsync on (adaptive where offered). The same code serves desktop, phone
 // (SDL's Android and iOS templates) and browser builds.
 class SdlWindow final : public Window {
