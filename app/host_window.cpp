@@ -35,8 +35,8 @@ using Clock = std::chrono::steady_clock;
 
 // The game in an SDL window drawn with GL ES 3, frames paced by vsync. Played by the mouse (or
 // a touch screen), or by --input, whose script then replaces the pointer with frames of exactly
-// 1/60 s. Losing the focus pauses an interactive run; time restarts from the moment the focus
-// returns, so the game does not jump.
+// 1/60 s. Losing the focus pauses an interactive run and shows the pause screen; time restarts
+// from the moment the focus returns, so the game does not jump.
 int RunWindow(const Options& given, const std::function<void(int64_t frame)>& beforeFrame) {
   std::unique_ptr<engine::ScriptedInputSource> script;
   if (!given.inputFile.empty()) {
@@ -108,6 +108,10 @@ int RunWindow(const Options& given, const std::function<void(int64_t frame)>& be
       return;
     }
     paused = !focused;
+    if (!focused) {
+      // The game stays paused, on its pause screen, until the player resumes it.
+      session.runtime().SetPaused(true);
+    }
     last = Clock::now();
   };
   callbacks.willEnterBackground = [&] {

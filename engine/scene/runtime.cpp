@@ -89,6 +89,25 @@ void Runtime::RemoveFrameHandler(FrameHandler* handler) {
   std::erase_if(handlers_, [handler](const auto& entry) { return entry.second == handler; });
 }
 
+void Runtime::AddPauseListener(PauseListener* listener) {
+  pauseListeners_.push_back(listener);
+}
+
+void Runtime::RemovePauseListener(PauseListener* listener) {
+  std::erase(pauseListeners_, listener);
+}
+
+void Runtime::ApplyPauseRequest() {
+  if (pauseRequested_ == paused_) {
+    return;
+  }
+  paused_ = pauseRequested_;
+  // By index: a listener may remove itself (or add another) while it is told.
+  for (size_t i = 0; i < pauseListeners_.size(); ++i) {
+    pauseListeners_[i]->OnPauseChanged(paused_);
+  }
+}
+
 void Runtime::RunPhase(FramePhase phase, float deltaTime) {
   for (size_t i = 0; i < handlers_.size(); ++i) {
     if (handlers_[i].first == phase) {
@@ -98,7 +117,12 @@ void Runtime::RunPhase(FramePhase phase, float deltaTime) {
 }
 
 void Runtime::RunFrame(float deltaTime) {
+  ApplyPauseRequest();
   Time& time = Time::Current();
+  if (paused_) {
+    RunPausedFrame();
+    return;
+  }
   time.deltaTime = deltaTime;
   time.time += deltaTime;
   time.frameCount += 1;
@@ -133,6 +157,23 @@ void Runtime::RunFrame(float deltaTime) {
   RunPhase(FramePhase::Render, deltaTime);
   inFrame_ = false;
 
+  if (hasPendingScene_) {
+    hasPendingScene_ = false;
+    SwitchScene(pendingScene_);
+  }
+}
+
+void Runtime::RunPausedFrame() {
+  Time& time = Time::Current();
+  time.deltaTime = 0;
+  time.frameCount += 1;
+  inFrame_ = true;
+  RunPhase(FramePhase::Input, 0);
+  RunPhase(FramePhase::UiEvents, 0);
+  activeScene_->FlushDestroyed();
+  persistentScene_->FlushDestroyed();
+  RunPhase(FramePhase::Render, 0);
+  inFrame_ = false;
   if (hasPendingScene_) {
     hasPendingScene_ = false;
     SwitchScene(pendingScene_);

@@ -33,6 +33,13 @@ class FrameHandler {
   virtual void RunPhase(FramePhase phase, float deltaTime) = 0;
 };
 
+// Told when the game pauses or goes on (a pause screen shows itself).
+class PauseListener {
+ public:
+  virtual ~PauseListener() = default;
+  virtual void OnPauseChanged(bool paused) = 0;
+};
+
 // A process part owned by the runtime (physics world, navigation, renderer...).
 class RuntimeService {
  public:
@@ -84,6 +91,17 @@ class Runtime {
 
   RoutineRunner& routines() { return routines_; }
 
+  // Pauses the game or lets it go on, from the start of the next frame, so that the frame that
+  // asked (a click on a pause or resume button) runs to its end as it began. A paused frame
+  // samples the input, delivers UI clicks, destroys what was destroyed, draws and loads a
+  // pending scene; game time, fixed steps, behaviour updates, routines, tweens, animation and
+  // navigation stand still. The pause listeners hear of the change at the start of that frame.
+  void SetPaused(bool paused) { pauseRequested_ = paused; }
+  bool paused() const { return paused_; }
+  bool pauseRequested() const { return pauseRequested_; }
+  void AddPauseListener(PauseListener* listener);
+  void RemovePauseListener(PauseListener* listener);
+
   void AddFrameHandler(FramePhase phase, FrameHandler* handler);
   void RemoveFrameHandler(FrameHandler* handler);
 
@@ -105,6 +123,8 @@ class Runtime {
  private:
   void RunPhase(FramePhase phase, float deltaTime);
   void SwitchScene(const std::string& name);
+  void ApplyPauseRequest();
+  void RunPausedFrame();
 
   ContentSource* content_ = nullptr;
   std::unique_ptr<Scene> activeScene_;
@@ -116,6 +136,9 @@ class Runtime {
   bool hasPendingScene_ = false;
   bool inFrame_ = false;
   float fixedAccumulator_ = 0;
+  bool paused_ = false;
+  bool pauseRequested_ = false;
+  std::vector<PauseListener*> pauseListeners_;
 };
 
 }  // namespace engine

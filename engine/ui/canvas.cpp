@@ -95,9 +95,10 @@ void CanvasScaler::Awake() {
       (referenceResolution.x <= 0 || referenceResolution.y <= 0)) {
     Log::Error(where + "referenceResolution must be positive; using scale 1");
   }
-  if (screenMatchMode < MatchWidthOrHeight || screenMatchMode > Shrink) {
+  if (screenMatchMode < MatchWidthOrHeight || screenMatchMode > MatchShortSide) {
     Log::Error(where + "screenMatchMode " + std::to_string(screenMatchMode) +
-               " is not 0 (MatchWidthOrHeight), 1 (Expand) or 2 (Shrink); using 0");
+               " is not 0 (MatchWidthOrHeight), 1 (Expand), 2 (Shrink) or 3 (MatchShortSide);"
+               " using 0");
   }
 }
 
@@ -116,6 +117,9 @@ float CanvasScaler::ScaleFactorFor(int screenWidth, int screenHeight) const {
       return std::min(byWidth, byHeight);
     case Shrink:
       return std::max(byWidth, byHeight);
+    case MatchShortSide:
+      return static_cast<float>(std::min(screenWidth, screenHeight)) /
+             std::min(referenceResolution.x, referenceResolution.y);
     default: {
       float match = Clamp01(matchWidthOrHeight);
       // The pure ends are exact, not a round trip through the logarithm.

@@ -58,6 +58,9 @@ class CanvasScaler : public Component {
     MatchWidthOrHeight = 0,
     Expand = 1,  // the canvas covers at least the reference resolution
     Shrink = 2,  // the canvas covers at most the reference resolution
+    // The reference's short side is fitted to the screen's short side, whichever way the
+    // screen is turned: text keeps one size on a phone held upright or on its side.
+    MatchShortSide = 3,
   };
 
   int32_t uiScaleMode = ConstantPixelSize;

@@ -45,6 +45,12 @@ void TouchSystem::OnUpdate(float deltaTime) {
   }
   info = MultiPlatformTouchUtils::GetTouchWithGUI(0);
   touchPos = MultiPlatformTouchUtils::GetTouchPosition(0);
+  const bool latching = holdFreeRunning != nullptr && *holdFreeRunning;
+  if (latching && info == TouchInfo::Began) {
+    holdFree.Began(touchPos);
+  } else if (latching && (info == TouchInfo::Moved || info == TouchInfo::Stationary)) {
+    holdFree.Held(deltaTime, touchPos);
+  }
   switch (info) {
     case TouchInfo::Began:
       OnOneTouchBegan(touchPos);
@@ -57,7 +63,9 @@ void TouchSystem::OnUpdate(float deltaTime) {
       OnOneTouchStayed(touchPos);
       break;
     case TouchInfo::Ended:
-      OnOneTouchEnded(touchPos);
+      if (!latching || holdFree.Ended(touchPos)) {
+        OnOneTouchEnded(touchPos);
+      }
       break;
     case TouchInfo::Canceled:
       OnOneTouchCanceled(touchPos);

@@ -4,6 +4,7 @@
 
 #include "engine/core/vec.h"
 #include "engine/physics/physics.h"
+#include "framework/input/hold_free_latch.h"
 #include "framework/input/touch_info.h"
 #include "framework/systems/game_system.h"
 
@@ -28,6 +29,9 @@ class TouchSystem : public IGameSystem, public IUpdateSystem {
   float PinchDelta() const { return pinchDelta; }
   engine::Vec3 DeltaPos() const { return deltaPos; }
   bool IsCheck = true;
+  // When set and true, one-finger releases pass through a HoldFreeLatch (hold-free running);
+  // null or false, every release ends the gesture. Not owned; read every frame.
+  const bool* holdFreeRunning = nullptr;
 
  protected:
   void OnOneTouchBegan(engine::Vec3 pos);
@@ -70,6 +74,7 @@ class TouchSystem : public IGameSystem, public IUpdateSystem {
   float doubleTapCheckSec = 0;
   bool isLongTouchCheck = false;
   float longTouchCheckSec = 0;
+  HoldFreeLatch holdFree;
 };
 
 }  // namespace RuvoUtility

@@ -56,6 +56,52 @@ TEST_F(RuntimeTest, AFrameRunsItsPhasesInOrder) {
   EXPECT_THAT(Take(), ElementsAre("A.FixedUpdate", "A.Update", "Routine"));
 }
 
+// Logs each change of the pause it hears of.
+class PauseLogger : public PauseListener {
+ public:
+  void OnPauseChanged(bool paused) override { EventLog().push_back(paused ? "Paused" : "Running"); }
+};
+
+TEST_F(RuntimeTest, APausedFrameOnlySamplesDeliversClicksAndDraws) {
+  PhaseLogger phases;
+  for (FramePhase phase :
+       {FramePhase::Input, FramePhase::PhysicsStep, FramePhase::UiEvents, FramePhase::Tweens,
+        FramePhase::Animation, FramePhase::Navigation, FramePhase::Render}) {
+    runtime_.AddFrameHandler(phase, &phases);
+  }
+  PauseLogger listener;
+  runtime_.AddPauseListener(&listener);
+  Scene& scene = runtime_.activeScene();
+  Probe* probe = AddProbed(scene, "A");
+  probe->logFixedUpdate = true;
+  scene.CreateObject("T")->AddComponent<Ticker>();
+  runtime_.RunFrame(kFrame);
+  runtime_.RunFrame(kFrame);
+  Take();
+
+  // The frame that asks runs to its end; the pause begins with the next one.
+  runtime_.SetPaused(true);
+  EXPECT_FALSE(runtime_.paused());
+  const double timeBefore = Time::Current().time;
+  for (int i = 0; i < 3; ++i) {
+    runtime_.RunFrame(kFrame);
+  }
+  EXPECT_TRUE(runtime_.paused());
+  EXPECT_THAT(Take(), ElementsAre("Paused", "Input", "UiEvents", "Render", "Input", "UiEvents",
+                                  "Render", "Input", "UiEvents", "Render"));
+  EXPECT_EQ(Time::Current().time, timeBefore);
+  EXPECT_EQ(Time::Current().deltaTime, 0);
+
+  runtime_.SetPaused(false);
+  runtime_.RunFrame(kFrame);
+  EXPECT_THAT(Take(),
+              ElementsAre("Running", "Input", "A.FixedUpdate", "PhysicsStep", "UiEvents",
+                          "A.Update", "Routine", "Tweens", "Animation", "Navigation", "Render"));
+  EXPECT_NEAR(Time::Current().time, timeBefore + kFrame, 1e-9);
+  runtime_.RemovePauseListener(&listener);
+  runtime_.RemoveFrameHandler(&phases);
+}
+
 TEST_F(RuntimeTest, FixedStepsOf20MillisecondsFollowTheTimeOfSixtyHertzFrames) {
   Probe* probe = AddProbed(runtime_.activeScene(), "A");
   probe->logFixedUpdate = true;

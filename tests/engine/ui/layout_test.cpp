@@ -120,6 +120,12 @@ TEST_F(LayoutTest, MatchModesBlendWidthAndHeight) {
   EXPECT_FLOAT_EQ(scaler.ScaleFactorFor(1500, 667), 0.5f);
   scaler.screenMatchMode = CanvasScaler::Shrink;
   EXPECT_FLOAT_EQ(scaler.ScaleFactorFor(1500, 667), 2.0f);
+  // The short sides meet whichever way either is turned.
+  scaler.screenMatchMode = CanvasScaler::MatchShortSide;
+  EXPECT_FLOAT_EQ(scaler.ScaleFactorFor(1500, 667), 667.0f / 750);
+  EXPECT_FLOAT_EQ(scaler.ScaleFactorFor(1500, 3000), 2.0f);
+  scaler.referenceResolution = {1334, 750};
+  EXPECT_FLOAT_EQ(scaler.ScaleFactorFor(1500, 3000), 2.0f);
   scaler.referenceResolution = {0, 1334};
   EXPECT_EQ(scaler.ScaleFactorFor(1500, 667), 1);
 }

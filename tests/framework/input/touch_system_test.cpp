@@ -354,5 +354,36 @@ TEST_F(GestureTest, ASubclassReplacesAGestureAndPicksObjectsThroughTheMainCamera
   EXPECT_EQ(hit.collider, nullptr);
 }
 
+TEST_F(GestureTest, HoldFreeRunningHoldsReleasesUntilATap) {
+  bool holdFree = true;
+  system.holdFreeRunning = &holdFree;
+  const Step tap{1, {Began(100, 200)}, {"begin"}};
+  const Step heldBack{1, {Ended(100, 200)}, {}};
+  const Step passed{1, {Ended(100, 200)}, {"end"}};
+  auto idle = [](int frames) { return Step{frames, {}, {}}; };
+  auto still = [](int frames) { return Step{frames, {Still(100, 200)}, {"stay"}}; };
+  const Step steer{10, {Moved(103, 200)}, {"move"}, 3};
+  const Step steerBack{1, {Ended(130, 200)}, {}};
+  const Case cases[] = {
+      // Taps 40 frames apart, so no two make a double tap.
+      {"a tap starts, the next tap stops", {tap, heldBack, idle(40), tap, passed}},
+      {"a held first touch is held on too", {tap, still(30), heldBack, idle(40), tap, passed}},
+      // A drag re-aims without stopping; only a later tap ends the run.
+      {"a drag steers and is held on",
+       {tap, heldBack, idle(40), tap, steer, steerBack, idle(40), tap, passed}},
+      // A third of a second of holding is no tap any more.
+      {"a long press is no tap",
+       {tap, heldBack, idle(40), tap, still(20), heldBack, idle(40), tap, passed}},
+  };
+  for (const Case& c : cases) {
+    Play(c.steps, c.name);
+    Play({idle(40)}, c.name);
+  }
+  // Switched off, the next release ends the gesture as always.
+  Play({tap, heldBack, idle(40)}, "switched off while held on");
+  holdFree = false;
+  Play({tap, passed}, "switched off while held on");
+}
+
 }  // namespace
 }  // namespace input_test

@@ -1,0 +1,119 @@
+#include "game/view/hint_hand.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/runtime.h"
+#include "engine/storage/json_records.h"
+#include "engine/storage/preferences.h"
+#include "engine/ui/image.h"
+#include "engine/ui/object_path.h"
+#include "engine/ui/rect_transform.h"
+#include "framework/events/game_event.h"
+#include "framework/systems/singleton.h"
+#include "game/definitions/save_data.h"
+
+LT_REFLECT(HintHand, "HintHand",
+           t.Field("hand", &HintHand::hand)
+               .Field("press", &HintHand::press)
+               .Field("level", &HintHand::level)
+               .Field("radius", &HintHand::radius)
+               .Field("holdSeconds", &HintHand::holdSeconds)
+               .Field("circleSeconds", &HintHand::circleSeconds)
+               .Field("restSeconds", &HintHand::restSeconds))
+
+namespace {
+constexpr const char* kSaveKey = "SaveKey";
+
+// The level the save record holds, as the game main object read it on creation; 1 without one.
+int32_t StoredLevel() {
+  auto* preferences = engine::Runtime::Current().GetService<engine::Preferences>();
+  SaveData saveData;
+  if (preferences != nullptr && preferences->HasKey(kSaveKey)) {
+    if (!engine::JsonRecords::FromJson(preferences->GetString(kSaveKey), saveData)) {
+      saveData = SaveData();
+    }
+  }
+  return saveData.level;
+}
+}  // namespace
+
+void HintHand::Start() {
+  if (hand == nullptr || press == nullptr) {
+    engine::Log::Error("HintHand on \"" + engine::ObjectPath(*gameObject()) + "\": field \"" +
+                       (hand == nullptr ? "hand" : "press") + "\" must be set");
+    Hide();
+    return;
+  }
+  if (StoredLevel() != level) {
+    Hide();
+    return;
+  }
+  rest_ = hand->anchoredPosition();
+  showing_ = true;
+}
+
+void HintHand::Hide() {
+  showing_ = false;
+  StopListening();
+  if (hand != nullptr) {
+    hand->gameObject()->SetActive(false);
+  }
+}
+
+engine::Vec2 HintHand::OffsetAt(float t) const {
+  const float turn = t - holdSeconds;
+  if (turn <= 0 || circleSeconds <= 0) {
+    return {0, 0};
+  }
+  // Counter-clockwise from the lowest point, like the finger the demo drag draws.
+  const float angle = 2 * std::numbers::pi_v<float> * std::min(turn / circleSeconds, 1.0f);
+  return {radius * std::sin(angle), radius * (1 - std::cos(angle))};
+}
+
+bool HintHand::PressedAt(float t) const {
+  return t < holdSeconds + circleSeconds;
+}
+
+void HintHand::Update(float deltaTime) {
+  if (!showing_) {
+    return;
+  }
+  // The channel table is made anew by each level's start-up, a few frames after this object.
+  RuvoUtility::GameEvent* current = RuvoUtility::Singleton::CurrentGameEvent();
+  if (current != nullptr && current != events_) {
+    Listen(current);
+  }
+  cycle_ = std::fmod(cycle_ + deltaTime, CycleSeconds());
+  hand->SetAnchoredPosition(rest_ + OffsetAt(cycle_));
+  press->color.a = PressedAt(cycle_) ? 0.8f : 0;
+}
+
+void HintHand::Listen(RuvoUtility::GameEvent* events) {
+  events_ = events;
+  events_->onGenerateHole.AddListener(this, &HintHand::OnGenerateHole);
+  events_->onGameCleared.AddListener(this, &HintHand::OnGameCleared);
+}
+
+void HintHand::StopListening() {
+  // A table that is no longer current was destroyed with every subscription in it.
+  if (events_ != nullptr && events_ == RuvoUtility::Singleton::CurrentGameEvent()) {
+    events_->onGenerateHole.RemoveListener(this, &HintHand::OnGenerateHole);
+    events_->onGameCleared.RemoveListener(this, &HintHand::OnGameCleared);
+  }
+  events_ = nullptr;
+}
+
+void HintHand::OnGenerateHole(const std::vector<engine::Vec3>& /*loop*/) {
+  Hide();
+}
+
+void HintHand::OnGameCleared(bool /*isResult*/) {
+  Hide();
+}
+
+void HintHand::OnDestroy() {
+  StopListening();
+}

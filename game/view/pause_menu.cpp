@@ -1,0 +1,156 @@
+#include "game/view/pause_menu.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/storage/preferences.h"
+#include "engine/ui/button.h"
+#include "engine/ui/object_path.h"
+#include "engine/ui/text.h"
+
+LT_REFLECT(PauseMenu, "PauseMenu",
+           t.Field("pauseButton", &PauseMenu::pauseButton)
+               .Field("pauseScreen", &PauseMenu::pauseScreen)
+               .Field("pausePanel", &PauseMenu::pausePanel)
+               .Field("settingsPanel", &PauseMenu::settingsPanel)
+               .Field("resumeButton", &PauseMenu::resumeButton)
+               .Field("restartButton", &PauseMenu::restartButton)
+               .Field("settingsButton", &PauseMenu::settingsButton)
+               .Field("backButton", &PauseMenu::backButton)
+               .Field("soundButton", &PauseMenu::soundButton)
+               .Field("hapticsButton", &PauseMenu::hapticsButton)
+               .Field("reducedMotionButton", &PauseMenu::reducedMotionButton)
+               .Field("holdFreeRunningButton", &PauseMenu::holdFreeRunningButton))
+
+namespace {
+// Names this menu's click listeners (with the menu as receiver).
+constexpr const char* kClickKey = "PauseMenu";
+constexpr const char* kSceneName = "MainScene";
+
+constexpr PlayerSettings::Setting kSettings[] = {PlayerSettings::Sound, PlayerSettings::Haptics,
+                                                 PlayerSettings::ReducedMotion,
+                                                 PlayerSettings::HoldFreeRunning};
+
+const char* NameOf(PlayerSettings::Setting setting) {
+  switch (setting) {
+    case PlayerSettings::Sound:
+      return "SOUND";
+    case PlayerSettings::Haptics:
+      return "HAPTICS";
+    case PlayerSettings::ReducedMotion:
+      return "REDUCED MOTION";
+    case PlayerSettings::HoldFreeRunning:
+      break;
+  }
+  return "HOLD-FREE RUNNING";
+}
+}  // namespace
+
+bool PauseMenu::CheckReferences() const {
+  const std::pair<const void*, const char*> references[] = {
+      {pauseButton, "pauseButton"},
+      {pauseScreen, "pauseScreen"},
+      {pausePanel, "pausePanel"},
+      {settingsPanel, "settingsPanel"},
+      {resumeButton, "resumeButton"},
+      {restartButton, "restartButton"},
+      {settingsButton, "settingsButton"},
+      {backButton, "backButton"},
+      {soundButton, "soundButton"},
+      {hapticsButton, "hapticsButton"},
+      {reducedMotionButton, "reducedMotionButton"},
+      {holdFreeRunningButton, "holdFreeRunningButton"}};
+  for (const auto& [reference, field] : references) {
+    if (reference == nullptr) {
+      engine::Log::Error("PauseMenu on \"" + engine::ObjectPath(*gameObject()) + "\": field \"" +
+                         field + "\" must be set");
+      return false;
+    }
+  }
+  return true;
+}
+
+void PauseMenu::Awake() {
+  if (auto* preferences = engine::Runtime::Current().GetService<engine::Preferences>()) {
+    PlayerSettings::Current() = PlayerSettings::Load(*preferences);
+  }
+  if (!CheckReferences()) {
+    return;
+  }
+  pauseScreen->SetActive(false);
+  pauseButton->onClick.AddListener(this, kClickKey, [this] { Pause(); });
+  resumeButton->onClick.AddListener(this, kClickKey, [this] { Resume(); });
+  restartButton->onClick.AddListener(this, kClickKey, [this] { Restart(); });
+  settingsButton->onClick.AddListener(this, kClickKey, [this] { ShowSettings(true); });
+  backButton->onClick.AddListener(this, kClickKey, [this] { ShowSettings(false); });
+  for (PlayerSettings::Setting setting : kSettings) {
+    ButtonOf(setting)->onClick.AddListener(this, kClickKey, [this, setting] { Toggle(setting); });
+    ShowState(setting);
+  }
+  engine::Runtime::Current().AddPauseListener(this);
+  listening_ = true;
+}
+
+void PauseMenu::OnDestroy() {
+  if (listening_) {
+    // The buttons are this scene's too; only the runtime outlives the menu.
+    engine::Runtime::Current().RemovePauseListener(this);
+  }
+}
+
+void PauseMenu::OnPauseChanged(bool paused) {
+  pauseScreen->SetActive(paused);
+  ShowSettings(false);
+}
+
+void PauseMenu::Pause() {
+  engine::Runtime::Current().SetPaused(true);
+}
+
+void PauseMenu::Resume() {
+  engine::Runtime::Current().SetPaused(false);
+}
+
+void PauseMenu::Restart() {
+  engine::Runtime& runtime = engine::Runtime::Current();
+  runtime.SetPaused(false);
+  runtime.LoadScene(kSceneName);
+}
+
+void PauseMenu::ShowSettings(bool show) {
+  pausePanel->SetActive(!show);
+  settingsPanel->SetActive(show);
+}
+
+void PauseMenu::Toggle(PlayerSettings::Setting setting) {
+  PlayerSettings& settings = PlayerSettings::Current();
+  settings[setting] = !settings[setting];
+  if (auto* preferences = engine::Runtime::Current().GetService<engine::Preferences>()) {
+    settings.Store(*preferences, setting);
+  }
+  ShowState(setting);
+}
+
+engine::Button* PauseMenu::ButtonOf(PlayerSettings::Setting setting) const {
+  switch (setting) {
+    case PlayerSettings::Sound:
+      return soundButton;
+    case PlayerSettings::Haptics:
+      return hapticsButton;
+    case PlayerSettings::ReducedMotion:
+      return reducedMotionButton;
+    case PlayerSettings::HoldFreeRunning:
+      break;
+  }
+  return holdFreeRunningButton;
+}
+
+void PauseMenu::ShowState(PlayerSettings::Setting setting) {
+  auto* label = ButtonOf(setting)->gameObject()->GetComponentInChildren<engine::Text>();
+  if (label != nullptr) {
+    label->text =
+        std::string(NameOf(setting)) + (PlayerSettings::Current()[setting] ? ": ON" : ": OFF");
+  }
+}
