@@ -116,6 +116,22 @@ class Parser {
     if (arg == "--screenshot") {
       return Text("a file", o.screenshotFile);
     }
+    if (arg == "--window-size") {
+      std::string_view value;
+      if (!Value(value)) {
+        return false;
+      }
+      const size_t x = value.find('x');
+      int32_t width = 0, height = 0;
+      if (x == std::string_view::npos || !ParseInt(value.substr(0, x), width) ||
+          !ParseInt(value.substr(x + 1), height) || width < 1 || height < 1 || width > 16384 ||
+          height > 16384) {
+        return Fail("--window-size: expected WIDTHxHEIGHT in screen points, each 1 to 16384, got " +
+                    Quoted(value));
+      }
+      o.windowSize = std::pair{static_cast<int>(width), static_cast<int>(height)};
+      return true;
+    }
     if (arg == "--frames") {
       std::string_view value;
       int64_t n = 0;
@@ -224,6 +240,9 @@ class Parser {
           "--headless needs --frames N, or --input FILE to end the run with the script, or "
           "--autoplay");
     }
+    if (o.windowSize && o.headless) {
+      return Fail("--window-size needs a window; it cannot be used with --headless");
+    }
     if (!o.screenshotFile.empty()) {
       if (o.headless) {
         return Fail("--screenshot needs a window; it cannot be used with --headless");
@@ -290,6 +309,7 @@ std::string UsageText() {
                    then last 1/60 s
   --events FILE    JSON Lines stream of what happened ("-" = standard output)
   --screenshot F   window mode: write frame N of --frames N as a PNG, then exit
+  --window-size WxH   window mode: open W x H screen points (fitted to the display)
   --touch          read touches (force the touch source)
   --mouse          let the mouse play the finger (force the mouse source)
   --watch          window mode: reload the level in place when one of its content files

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace app {
 
@@ -24,6 +25,9 @@ struct Options {
   std::optional<int32_t> seed;    // absent: see SeedFor in the hosts
   std::string eventsFile;         // empty: no event stream; "-": standard output
   std::string screenshotFile;     // window mode: PNG of frame `frames`
+  // Window mode: the window's size in screen points before it is fitted to the display;
+  // absent: portrait 750 x 1335.
+  std::optional<std::pair<int, int>> windowSize;
   PointerMode pointerMode = PointerMode::Default;
   bool watch = false;                   // window mode: reload the level when its files change
   bool validate = false;                // check all content and exit
@@ -61,6 +65,7 @@ struct ParsedCommandLine {
 //   --watch needs a window.
 //   --autoplay and --input exclude each other; a headless --autoplay run needs neither
 //   --frames nor --input (it ends with its level); --levels-played needs --autoplay.
+//   --window-size needs a window.
 // --help wins over everything else.
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args, const Environment& env);
 

@@ -31,6 +31,14 @@ constexpr int kPausedWaitMilliseconds = 100;
 
 using Clock = std::chrono::steady_clock;
 
+std::string OpenWindow(engine::platform::Window& window, const Options& options) {
+  if (!options.windowSize) {
+    return window.Open("Loop Trap");
+  }
+  return window.Open("Loop Trap", options.windowSize->first, options.windowSize->second,
+                     engine::platform::WindowOptions{});
+}
+
 }  // namespace
 
 // The game in an SDL window drawn with GL ES 3, frames paced by vsync. Played by the mouse (or
@@ -54,7 +62,7 @@ int RunWindow(const Options& given, const std::function<void(int64_t frame)>& be
   engine::platform::WindowCallbacks callbacks;
   callbacks.drawableResized = [](int width, int height) { engine::Screen::SetSize(width, height); };
   window.SetCallbacks(callbacks);
-  if (std::string error = window.Open("Loop Trap"); !error.empty()) {
+  if (std::string error = OpenWindow(window, options); !error.empty()) {
     std::fprintf(stderr, "looptrap: cannot open a window: %s (--headless runs without one)\n",
                  error.c_str());
     return 1;
@@ -120,6 +128,9 @@ int RunWindow(const Options& given, const std::function<void(int64_t frame)>& be
 #endif
     gl->OnContextLost();
     paused = true;
+    if (!fixedFrames) {
+      session.runtime().SetPaused(true);
+    }
   };
   callbacks.didEnterForeground = [&] {
     contextError = window.RecreateContext();

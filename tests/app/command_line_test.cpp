@@ -61,6 +61,11 @@ TEST(CommandLine, GoodArgumentLists) {
          EXPECT_EQ(o.screenshotFile, "shot.png");
          EXPECT_EQ(o.frames, 30);
          EXPECT_EQ(o.pointerMode, PointerMode::Touch);
+         EXPECT_FALSE(o.windowSize);
+       }},
+      {{"--window-size", "1280x720"},
+       [](const Options& o) {
+         EXPECT_EQ(o.windowSize, (std::pair{1280, 720}));
        }},
       {{"--mouse", "--mouse", "--seed", "2147483647", "--frames", "+5"},
        [](const Options& o) {
@@ -140,6 +145,11 @@ TEST(CommandLine, BadArgumentListsNameTheOption) {
       {{"--autoplay", "--input", "a.input"}, "--autoplay and --input exclude each other"},
       {{"--autoplay=yes"}, "--autoplay takes no value"},
       {{"--record="}, "--record: expected a file, got an empty value"},
+      {{"--window-size", "1280"}, "--window-size: expected WIDTHxHEIGHT"},
+      {{"--window-size", "0x720"}, "--window-size: expected WIDTHxHEIGHT"},
+      {{"--window-size=720x"}, "--window-size: expected WIDTHxHEIGHT"},
+      {{"--headless", "--frames", "5", "--window-size", "720x1280"},
+       "--window-size needs a window"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
