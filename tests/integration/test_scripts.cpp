@@ -10,6 +10,11 @@ namespace integration {
 
 const char* const kDemoFile = "demo/level1.input";
 
+const std::string kRunNorthThenStand =
+    "45 down 375 500\n"
+    "46 move 375 510\n"
+    "110 up 375 510\n";
+
 std::string DemoScript() {
   return ReadFile(std::string(LOOPTRAP_SOURCE_CONTENT) + "/" + kDemoFile);
 }

@@ -14,6 +14,11 @@ std::string DemoScript();
 constexpr float kResultButtonX = 375;
 constexpr float kResultButtonY = 300;
 
+// Press after the opening fade, flick the finger up once and hold it still: the character runs
+// north toward level 1's enemy, passes into its sight and stops where the finger lifts, about
+// four units short of the enemy's spawn point; the enemy catches it and the level fails.
+extern const std::string kRunNorthThenStand;
+
 // A press at `frame` and its release two frames later, in the input file format.
 std::string Tap(int64_t frame, float x, float y);
 

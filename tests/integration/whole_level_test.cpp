@@ -17,14 +17,6 @@
 namespace integration {
 namespace {
 
-// Press after the opening fade, flick the finger up once and hold it still: the character runs
-// north toward level 1's enemy, passes into its sight and stops where the finger lifts, about
-// four units short of the enemy's spawn point.
-const std::string kRunNorthThenStand =
-    "45 down 375 500\n"
-    "46 move 375 510\n"
-    "110 up 375 510\n";
-
 bool Finished(const LevelHarness& game) {
   return !game.log().Analytics("level_finish").empty();
 }
