@@ -125,7 +125,8 @@ TEST_F(PlayerScreens, RestartPlaysTheSameLevelAgainAndSettingsSurviveIt) {
   EXPECT_EQ(game.storedSave(), R"({"level":1})");
   // The setting was read again from its own key by the new scene's screens.
   EXPECT_FALSE(PlayerSettings::Current().sound);
-  label = Find(game, std::string(kSettingsPanel) + "SoundToggle/Label")->GetComponent<engine::Text>();
+  label =
+      Find(game, std::string(kSettingsPanel) + "SoundToggle/Label")->GetComponent<engine::Text>();
   EXPECT_EQ(label->text, "SOUND: OFF");
   bool written = false;
   for (const auto& line : game.log().OfType("prefs")) {

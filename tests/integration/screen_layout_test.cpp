@@ -21,6 +21,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "framework/ecs/entity.h"
+#include "game/main/game_main.h"
 #include "game/view/safe_area_fixer.h"
 #include "level_harness.h"
 
@@ -170,8 +171,11 @@ TEST_P(ScreenShapes, BlocksKeepApartAndEverythingStaysInTheSafeArea) {
 }
 
 TEST_P(ScreenShapes, TheBadgeLeavesEveryEnemyOfEveryShippedLevelInSight) {
-  for (int level = 1; level <= 3; ++level) {
+  int levels = 1;
+  for (int level = 1; level <= levels; ++level) {
     ShapedGame shaped(GetParam(), level);
+    // Every template the scene lists carries its number, from 1 up.
+    levels = static_cast<int>(shaped.game().gameMain().levels.size());
     Rect2D badge = engine::ScreenRectOf(*shaped.Find("StartCanvas", "SafeArea/LevelBadge"));
     const engine::Camera* camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);
