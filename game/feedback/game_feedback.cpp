@@ -107,6 +107,17 @@ void GameFeedback::SetSwitches(const FeedbackSwitches& switches) {
   }
 }
 
+void GameFeedback::FollowSettings() {
+  // The settings screen changes the player's settings (and the screens load them when a scene
+  // starts); each change reaches the switches on the next frame that runs.
+  const PlayerSettings& settings = PlayerSettings::Current();
+  if (settings.sound != followed_.sound || settings.haptics != followed_.haptics ||
+      settings.reducedMotion != followed_.reducedMotion) {
+    followed_ = settings;
+    SetSwitches({settings.sound, settings.haptics, settings.reducedMotion});
+  }
+}
+
 void GameFeedback::RunPhase(engine::FramePhase phase, float deltaTime) {
   if (phase == engine::FramePhase::Navigation) {
     Update(deltaTime);
@@ -114,6 +125,7 @@ void GameFeedback::RunPhase(engine::FramePhase phase, float deltaTime) {
 }
 
 void GameFeedback::Update(float deltaTime) {
+  FollowSettings();
   FollowLevel();
   if (events_ != nullptr) {
     UpdateRunning(deltaTime);

@@ -6,6 +6,7 @@
 
 #include "engine/core/vec.h"
 #include "engine/scene/runtime.h"
+#include "game/definitions/player_settings.h"
 #include "game/feedback/camera_shake.h"
 #include "game/feedback/confetti.h"
 #include "game/feedback/dust_bursts.h"
@@ -54,6 +55,7 @@ class GameFeedback : public engine::RuntimeService, public engine::FrameHandler 
   // The vibration motor, not owned; null (the default) when the device has none.
   void SetHapticsDevice(engine::HapticsDevice* device) { haptics_ = device; }
 
+  // Set here, or by a change of PlayerSettings::Current(), which the next frame follows.
   void SetSwitches(const FeedbackSwitches& switches);
   const FeedbackSwitches& switches() const { return switches_; }
 
@@ -90,6 +92,7 @@ class GameFeedback : public engine::RuntimeService, public engine::FrameHandler 
   };
 
   void Update(float deltaTime);
+  void FollowSettings();
   void FollowLevel();
   void JoinLevel(RuvoUtility::GameEvent& events);
   void LeaveLevel();
@@ -118,6 +121,7 @@ class GameFeedback : public engine::RuntimeService, public engine::FrameHandler 
   SoundBank sounds_;
   engine::HapticsDevice* haptics_ = nullptr;
   FeedbackSwitches switches_;
+  PlayerSettings followed_;  // the player's settings as last applied to the switches
 
   // The level followed: its channel table and scene, and what was found in them. All of it
   // is dropped as soon as either changes.

@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/definitions/player_settings.h"
+#include "game/feedback/game_feedback.h"
 #include "level_harness.h"
 #include "test_scripts.h"
 
@@ -186,6 +187,30 @@ TEST_F(PlayerScreens, TheHandHintShowsOnLevelOneUntilTheFirstLoop) {
   LevelHarness game(levelTwo);
   game.Step(60);
   EXPECT_FALSE(Shown(game, "AlwaysCanvas/HintHand"));
+}
+
+TEST_F(PlayerScreens, SettingsReachTheFeedbackWhenTheGameGoesOn) {
+  LevelHarness::Setup setup;
+  setup.prefsJson = R"({"ReducedMotionKey": "true"})";
+  LevelHarness game(setup);
+  auto* feedback = game.runtime().GetService<GameFeedback>();
+  ASSERT_NE(feedback, nullptr);
+  game.PlayScript(kRunNorthThenStand);
+  game.Step(120);
+  // Read from the preferences when the scene started.
+  EXPECT_TRUE(feedback->switches().reducedMotion);
+  EXPECT_TRUE(feedback->switches().sound);
+  TapOn(game, kPauseButton);
+  game.Step();
+  TapOn(game, std::string(kPausePanel) + "SettingsButton");
+  TapOn(game, std::string(kSettingsPanel) + "SoundToggle");
+  TapOn(game, std::string(kSettingsPanel) + "HapticsToggle");
+  TapOn(game, std::string(kSettingsPanel) + "BackButton");
+  TapOn(game, std::string(kPausePanel) + "ResumeButton");
+  game.Step(2);
+  EXPECT_FALSE(feedback->switches().sound);
+  EXPECT_FALSE(feedback->switches().haptics);
+  EXPECT_TRUE(feedback->switches().reducedMotion);
 }
 
 }  // namespace
