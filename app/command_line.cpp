@@ -255,7 +255,17 @@ class Parser {
   }
 
   bool Fail(std::string message) {
-    error_ = std::move(message);
+    // Arguments are quoted into the message: a control character in one must not break the
+    // message over lines or drive the terminal.
+    error_.clear();
+    for (unsigned char c : message) {
+      if (c < 0x20 || c == 0x7f) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        error_ += c == '\n' ? std::string("\\n") : std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+      } else {
+        error_ += static_cast<char>(c);
+      }
+    }
     return false;
   }
 

@@ -59,11 +59,21 @@ std::unique_ptr<EventStream> EventStream::Open(const std::string& path, std::str
     }
     file.reset(f, FileCloser{});
   }
-  return std::make_unique<EventStream>([file](const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), file.get());
-    std::fputc('\n', file.get());
-    std::fflush(file.get());
+  auto writeError = std::make_shared<std::string>();
+  auto stream = std::make_unique<EventStream>([file, writeError, path](const std::string& line) {
+    if (!writeError->empty()) {
+      return;
+    }
+    errno = 0;
+    bool written = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size() &&
+                   std::fputc('\n', file.get()) != EOF && std::fflush(file.get()) == 0;
+    if (!written) {
+      *writeError = "--events " + path +
+                    ": cannot write: " + (errno != 0 ? std::strerror(errno) : "write failed");
+    }
   });
+  stream->writeError_ = std::move(writeError);
+  return stream;
 }
 
 void EventStream::Log(engine::LogLevel level, std::string_view text) {

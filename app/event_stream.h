@@ -35,6 +35,10 @@ class EventStream : public engine::Analytics::Sink {
   // null with `error` set when the file cannot be opened.
   static std::unique_ptr<EventStream> Open(const std::string& path, std::string& error);
 
+  // The first write of a stream from Open that failed ("--events F: cannot write: reason"), or
+  // empty. Later lines are dropped once one has failed: the stream would have a gap.
+  const std::string& writeError() const { return *writeError_; }
+
   void Log(engine::LogLevel level, std::string_view text);
   void Scene(std::string_view name);
   void Prefs(std::string_view key, const std::string* value);
@@ -47,6 +51,7 @@ class EventStream : public engine::Analytics::Sink {
 
  private:
   LineWriter writer_;
+  std::shared_ptr<std::string> writeError_ = std::make_shared<std::string>();
   int logSink_ = 0;
   engine::Analytics::Sink* previousSink_ = nullptr;
 };

@@ -14,9 +14,16 @@
 
 namespace app {
 
-StderrLog::StderrLog(bool errorsOnly) {
-  sink_ = engine::Log::AddSink([errorsOnly](engine::LogLevel level, std::string_view text) {
-    if (level == engine::LogLevel::Error || !errorsOnly) {
+StderrLog::StderrLog(bool errorsOnly, std::string prefsPath) : prefsPath_(std::move(prefsPath)) {
+  sink_ = engine::Log::AddSink([this, errorsOnly](engine::LogLevel level, std::string_view text) {
+    const bool error = level == engine::LogLevel::Error;
+    if (error && watchingContent && text.rfind(prefsPath_, 0) != 0) {
+      if (firstContentFault_.empty()) {
+        firstContentFault_ = text;
+      }
+      return;
+    }
+    if (error || !errorsOnly) {
       engine::Log::WriteToStderr(level, text);
     }
   });
@@ -28,7 +35,9 @@ StderrLog::~StderrLog() {
 
 GameSession::GameSession(const Options& options, std::unique_ptr<engine::RenderBackend> backend,
                          std::unique_ptr<engine::InputSource> input)
-    : stderrLog_(!options.eventsFile.empty()) {
+    : stderrLog_(!options.eventsFile.empty(),
+                 (std::filesystem::path(options.dataDir) / engine::Preferences::kFileName)
+                     .string()) {
   if (!options.eventsFile.empty()) {
     std::string error;
     events_ = EventStream::Open(options.eventsFile, error);
@@ -70,6 +79,7 @@ GameSession::~GameSession() {
 }
 
 void GameSession::LoadFirstScene() {
+  stderrLog_.watchingContent = true;
   runtime_->LoadScene("MainScene");
 }
 
@@ -82,6 +92,18 @@ void GameSession::ReplaceContent(std::unique_ptr<engine::ContentStore> content) 
 
 void GameSession::RunFrame(float seconds) {
   runtime_->RunFrame(seconds);
+  if (stderrLog_.watchingContent) {
+    // Modules bind their data on creation, at Start or on first use: all of it has happened by
+    // the end of the first frame.
+    stderrLog_.watchingContent = false;
+    if (!stderrLog_.firstContentFault().empty()) {
+      throw ContentFault(stderrLog_.firstContentFault());
+    }
+  }
+}
+
+std::string GameSession::WriteError() const {
+  return events_ ? events_->writeError() : std::string();
 }
 
 int32_t SeedFor(const Options& options) {

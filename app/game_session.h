@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "app/command_line.h"
@@ -24,17 +25,32 @@ class InputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A content problem the engine logged instead of throwing (a module that checks its data when
+// it first binds it) while the first scene loaded or ran its first frame: exit 2.
+class ContentFault : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Log lines on standard error while it lives: every line, or only errors when the run also
-// writes an event stream (which then has them all).
+// writes an event stream (which then has them all). While `watchingContent` is set, error lines
+// are content faults: the first is kept for the ContentFault message instead of being printed,
+// so the run ends with that one line. Lines about the preferences file (`prefsPath`) are save
+// problems, which never stop a run.
 class StderrLog {
  public:
-  explicit StderrLog(bool errorsOnly);
+  StderrLog(bool errorsOnly, std::string prefsPath);
   ~StderrLog();
   StderrLog(const StderrLog&) = delete;
   StderrLog& operator=(const StderrLog&) = delete;
 
+  bool watchingContent = false;
+  const std::string& firstContentFault() const { return firstContentFault_; }
+
  private:
   int sink_;
+  std::string prefsPath_;
+  std::string firstContentFault_;
 };
 
 // One run of the game: the event stream, the preferences, the content, the runtime with its
@@ -52,13 +68,17 @@ class GameSession {
 
   engine::Runtime& runtime() { return *runtime_; }
 
-  // Loads "MainScene", the scene every attempt at a level starts from.
+  // Loads "MainScene", the scene every attempt at a level starts from. Its content, and what
+  // the first frame binds of it, is checked: RunFrame throws ContentFault after a first frame in
+  // which (or before which) a module logged a content problem.
   void LoadFirstScene();
   void RunFrame(float seconds);
   // --watch: scenes load from `content` from now on, and "MainScene" is loaded again from it at
   // the end of the frame (at once outside one). The old store is kept to the end of the session:
   // objects that survive scene loads (the fade screen) were copied from it.
   void ReplaceContent(std::unique_ptr<engine::ContentStore> content);
+  // The first output of the run that could not be written (the event stream), or empty.
+  std::string WriteError() const;
 
  private:
   StderrLog stderrLog_;
@@ -71,6 +91,9 @@ class GameSession {
 // The seed of a run: --seed when given, else 1 headless (runs repeat exactly) and the clock in
 // a window (levels past the authored ones vary).
 int32_t SeedFor(const Options& options);
+
+// Exit status for a failure while running: an output that cannot be written, no display.
+constexpr int kExitRunFailure = 1;
 
 // Frame time of headless runs and of scripted runs in a window, in seconds.
 constexpr float kFixedFrameSeconds = 1.0f / 60.0f;

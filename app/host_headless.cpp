@@ -1,4 +1,6 @@
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "app/game_session.h"
 #include "app/run_extras.h"
@@ -31,12 +33,16 @@ int RunHeadless(const Options& given) {
   extras.Start();
   session.LoadFirstScene();
   int64_t frame = 0;
-  while (frame < frames) {
+  while (frame < frames && session.WriteError().empty()) {
     session.RunFrame(kFixedFrameSeconds);
     ++frame;
     if (extras.AfterFrame(frame)) {
       break;
     }
+  }
+  if (std::string error = session.WriteError(); !error.empty()) {
+    std::fprintf(stderr, "looptrap: %s\n", error.c_str());
+    return kExitRunFailure;
   }
   return extras.Finish(frame);
 }

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "app/content_watch.h"
 #include "app/game_session.h"
@@ -56,6 +58,13 @@ int RunWindow(const Options& given, const std::function<void(int64_t frame)>& be
   // The bot and recordings play frames of 1/60 s, so that a headless replay repeats them.
   const bool fixedFrames = script != nullptr || extras.fixedFrames();
 
+  // Asked without a display server, SDL probes its back ends and prints lines of its own.
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    std::fprintf(stderr,
+                 "looptrap: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY "
+                 "is set); --headless runs without one\n");
+    return kExitRunFailure;
+  }
   engine::PrepareSdlInputHints();
   engine::platform::SdlWindow window;
   // The game draws in pixels of the drawable, which a high-density display makes larger.
@@ -65,7 +74,7 @@ int RunWindow(const Options& given, const std::function<void(int64_t frame)>& be
   if (std::string error = OpenWindow(window, options); !error.empty()) {
     std::fprintf(stderr, "looptrap: cannot open a window: %s (--headless runs without one)\n",
                  error.c_str());
-    return 1;
+    return kExitRunFailure;
   }
   auto backend = std::make_unique<engine::gl::GlBackend>();
   if (!backend->Initialize()) {
@@ -210,8 +219,12 @@ int RunWindow(const Options& given, const std::function<void(int64_t frame)>& be
       if (renderer == nullptr || !renderer->SaveScreenshotPng(options.screenshotFile)) {
         std::fprintf(stderr, "looptrap: --screenshot %s: the frame could not be written\n",
                      options.screenshotFile.c_str());
-        return kExitBadInput;
+        return kExitRunFailure;
       }
+    }
+    if (std::string error = session.WriteError(); !error.empty()) {
+      std::fprintf(stderr, "looptrap: %s\n", error.c_str());
+      return kExitRunFailure;
     }
     window.Swap();
     if (lastFrame || runOver) {

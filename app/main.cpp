@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "looptrap: %s\n", e.what());
   } catch (const app::InputError& e) {
     std::fprintf(stderr, "looptrap: %s\n", e.what());
+  } catch (const app::ContentFault& e) {
+    std::fprintf(stderr, "looptrap: %s\n", e.what());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "looptrap: internal error: %s\n", e.what());
     return 1;

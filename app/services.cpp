@@ -24,6 +24,7 @@
 #include "framework/ecs/framework_types.h"
 #include "game/feedback/game_feedback.h"
 #include "game/game_types.h"
+#include "game/main/game_scene_check.h"
 
 namespace app {
 namespace {
@@ -80,6 +81,7 @@ void InstallServices(engine::Runtime& runtime, engine::ContentStore& content,
       engine::Input::ForceMouseMode(true);
       break;
   }
+  content.SetSceneCheck(&CheckGameScene);
   engine::InputSystem::Install(runtime, std::move(input));
   auto& physics = runtime.AddService(std::make_unique<engine::PhysicsWorld>());
   ApplyPhysicsSettings(physics, content);

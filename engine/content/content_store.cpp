@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/content/content_error.h"
+#include "engine/content/content_limits.h"
 #include "engine/content/content_path.h"
 #include "engine/content/file_loader.h"
 #include "engine/content/json_text.h"
@@ -47,6 +48,21 @@ class ContentStore::LoadCall {
   ContentStore& store_;
   bool outer_;
   bool committed_ = false;
+};
+
+// Counts the instance loads under way while it lives.
+class ContentStore::InstanceDepth {
+ public:
+  InstanceDepth(ContentStore& store, bool counts) : store_(store), counts_(counts) {
+    store_.instanceDepth_ += counts_ ? 1 : 0;
+  }
+  ~InstanceDepth() { store_.instanceDepth_ -= counts_ ? 1 : 0; }
+  InstanceDepth(const InstanceDepth&) = delete;
+  InstanceDepth& operator=(const InstanceDepth&) = delete;
+
+ private:
+  ContentStore& store_;
+  bool counts_;
 };
 
 namespace {
@@ -117,6 +133,9 @@ std::unique_ptr<Scene> ContentStore::LoadScene(std::string_view name) {
         loader.BuildObject((*objects)[i], JoinIndex("objects", i), *scene, nullptr));
   }
   loader.ResolveReferences();
+  if (sceneCheck_) {
+    sceneCheck_(file, *scene);
+  }
   call.Commit();
   return scene;
 }
@@ -186,6 +205,16 @@ GameObject* ContentStore::LoadTemplate(TemplateKind kind, std::string_view path,
     throw ContentError(file, "", "file not found");
   }
 
+  // Each instance being read loads its prefab inside the reading of the file that names it.
+  InstanceDepth depth(*this, forInstance);
+  if (instanceDepth_ > kMaxInstanceDepth) {
+    std::string problem = "prefab instances nest deeper than " + std::to_string(kMaxInstanceDepth) +
+                          " (" + file + " at depth " + std::to_string(instanceDepth_) + ")";
+    if (from != nullptr) {
+      throw ContentError(from->file, from->jsonPath, problem);
+    }
+    throw ContentError(file, "", problem);
+  }
   LoadCall call(*this);
   Entry& entry = files_[file];  // map nodes stay put while other files are added
   loadedByCall_.push_back(file);
@@ -244,6 +273,9 @@ Asset* ContentStore::LoadAssetFile(std::string_view path, const Requester* from)
   loader.ReadFields(*entry.asset, type, doc, "", {"type", kSchemaKey});
   entry.state = State::Resolving;
   loader.ResolveReferences();
+  if (std::string problem = entry.asset->Validate(); !problem.empty()) {
+    throw ContentError(file, "", problem);
+  }
   entry.state = State::Done;
   loading_.pop_back();
   call.Commit();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,11 @@ class ContentStore : public ContentSource {
   // The root of prefabs/<path>.json; throws ContentError when it is missing.
   GameObject* LoadPrefab(std::string_view path);
 
+  // Checks a whole scene once it is built and resolved, before it can go live: what no single
+  // field can say (which objects a scene must hold). Throws ContentError naming `file`.
+  using SceneCheck = std::function<void(const std::string& file, const Scene& scene)>;
+  void SetSceneCheck(SceneCheck check) { sceneCheck_ = std::move(check); }
+
   const std::filesystem::path& contentRoot() const { return root_; }
   // The scene holding the prefab and resource templates (never live).
   const Scene& templates() const { return *templates_; }
@@ -68,6 +74,7 @@ class ContentStore : public ContentSource {
     const std::string& jsonPath;
   };
   class LoadCall;
+  class InstanceDepth;
 
   // `forInstance`: the caller copies the template at once, so it must be fully resolved.
   GameObject* LoadTemplate(TemplateKind kind, std::string_view path, const Requester* from,
@@ -86,7 +93,9 @@ class ContentStore : public ContentSource {
   std::vector<std::string> loading_;       // files being read, outermost first (cycle messages)
   std::vector<std::string> loadedByCall_;  // entries added by the current public call
   size_t templateMark_ = 0;                // template objects that existed when the call began
+  SceneCheck sceneCheck_;
   int callDepth_ = 0;
+  int instanceDepth_ = 0;  // "instance" entries whose prefab is being read, outermost first
 };
 
 }  // namespace engine

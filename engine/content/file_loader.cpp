@@ -1,9 +1,14 @@
 #include "engine/content/file_loader.h"
 
 #include <algorithm>
+#include <string>
 
+#include "engine/content/content_limits.h"
 #include "engine/content/content_path.h"
+#include "engine/content/type_names.h"
 #include "engine/content/value_reader.h"
+
+// Pass 1 of a file: objects, components, records and their plain fields.
 
 namespace engine::content_detail {
 namespace {
@@ -16,18 +21,6 @@ bool Contains(std::initializer_list<std::string_view> keys, std::string_view key
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-const char* CategoryName(TypeCategory category) {
-  switch (category) {
-    case TypeCategory::Component:
-      return "a component type";
-    case TypeCategory::Record:
-      return "a record type";
-    case TypeCategory::Asset:
-      return "an asset type";
-  }
-  return "a type";
-}
-
 std::string FieldNames(const TypeInfo& type) {
   std::string names;
   type.ForEachField([&](const FieldInfo& f) {
@@ -37,47 +30,25 @@ std::string FieldNames(const TypeInfo& type) {
   return names.empty() ? "it has no fields" : "its fields: " + names;
 }
 
-// The first object along `path` ("A/B", names of children) below `start`; "" is `start`.
-GameObject* FindBelow(GameObject* start, std::string_view path) {
-  if (path.empty()) {
-    return start;
+size_t CountHierarchy(const GameObject& root) {
+  size_t count = 1;
+  const Transform& t = root.transform();
+  for (int i = 0; i < t.childCount(); ++i) {
+    count += CountHierarchy(*t.GetChild(i)->gameObject());
   }
-  GameObject* current = start;
-  while (current != nullptr) {
-    size_t slash = path.find('/');
-    std::string_view name = path.substr(0, slash);
-    GameObject* next = nullptr;
-    const Transform& t = current->transform();
-    for (int i = 0; i < t.childCount(); ++i) {
-      GameObject* child = t.GetChild(i)->gameObject();
-      if (child->name == name) {
-        next = child;
-        break;
-      }
-    }
-    current = next;
-    if (slash == std::string_view::npos) {
-      break;
-    }
-    path.remove_prefix(slash + 1);
-  }
-  return current;
-}
-
-const char* RefForm(FieldKind kind) {
-  switch (kind) {
-    case FieldKind::AssetRef:
-      return "{\"asset\": \"folder/name\"}";
-    case FieldKind::ComponentRef:
-    case FieldKind::ComponentRefList:
-      return "{\"ref\": \"A/B\", \"component\": \"Type\"} or {\"prefab\": \"path\", \"component\": "
-             "\"Type\"}";
-    default:
-      return "{\"ref\": \"A/B\"} or {\"prefab\": \"path\"}";
-  }
+  return count;
 }
 
 }  // namespace
+
+void FileLoader::CountObjects(size_t added, const std::string& path) {
+  objectCount_ += added;
+  if (objectCount_ > kMaxObjectsPerFile) {
+    Fail(file_, path,
+         "expected at most " + std::to_string(kMaxObjectsPerFile) +
+             " objects in one file (instanced copies included), got more by this entry");
+  }
+}
 
 FileLoader::FileLoader(ContentStore& store, std::string file, FileScope scope)
     : store_(store), file_(std::move(file)), scope_(scope) {}
@@ -109,6 +80,7 @@ GameObject* FileLoader::BuildObject(const Json& j, const std::string& path, Scen
     ContentStore::Requester from{file_, instancePath};
     GameObject* source =
         store_.LoadTemplate(ContentStore::TemplateKind::Prefab, prefab, &from, true);
+    CountObjects(CountHierarchy(*source), instancePath);
     go = scene.Instantiate(*source, parent);
     if (auto name = j.find("name"); name != j.end()) {
       go->name = ReadString(*name, file_, JoinKey(path, "name"));
@@ -118,7 +90,9 @@ GameObject* FileLoader::BuildObject(const Json& j, const std::string& path, Scen
     if (name == j.end()) {
       Fail(file_, path, "an object needs a \"name\"");
     }
-    go = scene.CreateObject(ReadString(*name, file_, JoinKey(path, "name")), parent);
+    std::string objectName = ReadString(*name, file_, JoinKey(path, "name"));
+    CountObjects(1, path);
+    go = scene.CreateObject(std::move(objectName), parent);
   }
 
   if (auto v = j.find("layer"); v != j.end()) {
@@ -145,6 +119,11 @@ GameObject* FileLoader::BuildObject(const Json& j, const std::string& path, Scen
     std::string listPath = JoinKey(path, "components");
     if (!v->is_array()) {
       Fail(file_, listPath, "expected an array of components, got " + Describe(*v));
+    }
+    if (v->size() > kMaxComponentsPerObject) {
+      Fail(file_, listPath,
+           "expected at most " + std::to_string(kMaxComponentsPerObject) +
+               " components on one object, got " + std::to_string(v->size()));
     }
     for (size_t i = 0; i < v->size(); ++i) {
       BuildComponent(*go, (*v)[i], JoinIndex(listPath, i));
@@ -256,6 +235,11 @@ void FileLoader::ReadRecords(Object& target, const FieldInfo& field, const Json&
     Fail(file_, path,
          "expected an array of records [{\"type\": \"RecordType\", ...}], got " + Describe(v));
   }
+  if (v.size() > kMaxRecordsPerList) {
+    Fail(file_, path,
+         "expected at most " + std::to_string(kMaxRecordsPerList) + " records in one list, got " +
+             std::to_string(v.size()));
+  }
   for (size_t i = 0; i < v.size(); ++i) {
     const Json& entry = v[i];
     std::string entryPath = JoinIndex(path, i);
@@ -274,195 +258,6 @@ void FileLoader::ReadRecords(Object& target, const FieldInfo& field, const Json&
     ReadFields(*record, type, entry, entryPath, {"type"});
     field.appendRecord(target, std::move(record));
   }
-}
-
-FileLoader::Reference FileLoader::ParseRef(const FieldInfo& field, const Json& v,
-                                           const std::string& path) const {
-  Reference reference;
-  reference.path = path;
-  if (v.is_null()) {
-    reference.null = true;
-    return reference;
-  }
-  const bool assetRef = field.kind == FieldKind::AssetRef;
-  const bool componentRef =
-      field.kind == FieldKind::ComponentRef || field.kind == FieldKind::ComponentRefList;
-  if (!v.is_object()) {
-    Fail(file_, path,
-         std::string("expected a reference ") + RefForm(field.kind) + " or null, got " +
-             Describe(v));
-  }
-  std::string componentName;
-  bool hasComponent = false;
-  for (auto& [key, value] : v.items()) {
-    std::string keyPath = JoinKey(path, key);
-    bool allowed = assetRef
-                       ? key == "asset"
-                       : (key == "ref" || key == "prefab" || (componentRef && key == "component"));
-    if (!allowed) {
-      Fail(file_, keyPath,
-           "unknown key \"" + key + "\" in a reference (expected " + RefForm(field.kind) + ")");
-    }
-    std::string text = ReadString(value, file_, keyPath);
-    if (key == "ref") {
-      reference.hasRef = true;
-      reference.ref = std::move(text);
-    } else if (key == "prefab" || key == "asset") {
-      if (std::string problem = ContentPathProblem(text); !problem.empty()) {
-        Fail(file_, keyPath, problem);
-      }
-      (key == "prefab" ? reference.prefab : reference.asset) = std::move(text);
-    } else {
-      hasComponent = true;
-      componentName = std::move(text);
-    }
-  }
-  if (assetRef ? reference.asset.empty() : (!reference.hasRef && reference.prefab.empty())) {
-    Fail(file_, path,
-         std::string("expected a reference ") + RefForm(field.kind) + ", got " +
-             (v.empty() ? "an empty object" : "no target"));
-  }
-  if (hasComponent) {
-    std::string keyPath = JoinKey(path, "component");
-    const TypeInfo* named = TypeRegistry::Instance().Find(componentName);
-    if (named == nullptr) {
-      Fail(file_, keyPath, "unknown type \"" + componentName + "\" (expected a component type)");
-    }
-    if (named->category != TypeCategory::Component) {
-      Fail(file_, keyPath,
-           "type \"" + componentName + "\" is " + CategoryName(named->category) +
-               ", expected a component type");
-    }
-    // The named type may be narrower than the field's (a BoxCollider for a Collider field) or
-    // wider (a Collider for a BoxCollider field, checked on the found component); unrelated
-    // types can never match.
-    const TypeInfo& wanted = *field.targetType;
-    if (!named->IsA(wanted) && !wanted.IsA(*named)) {
-      Fail(file_, keyPath,
-           "field \"" + field.name + "\" holds a " + wanted.name + " reference; a " +
-               componentName + " is not one");
-    }
-    reference.component = named;
-  }
-  return reference;
-}
-
-void FileLoader::ResolveReferences() {
-  // Resolving may load other files, which never touches this loader's list.
-  for (Pending& pending : pending_) {
-    for (const Reference& reference : pending.refs) {
-      Resolve(*pending.owner, *pending.field, reference);
-    }
-  }
-  pending_.clear();
-}
-
-void FileLoader::Resolve(Object& owner, const FieldInfo& field, const Reference& reference) {
-  switch (field.kind) {
-    case FieldKind::ObjectRef:
-      field.setObject(owner, ResolveObject(reference));
-      return;
-    case FieldKind::TransformRef:
-      field.setTransform(owner, &ResolveObject(reference)->transform());
-      return;
-    case FieldKind::ComponentRef:
-      field.setTarget(owner, ResolveComponent(field, reference));
-      return;
-    case FieldKind::ComponentRefList:
-      field.appendTarget(owner, reference.null ? nullptr : ResolveComponent(field, reference));
-      return;
-    case FieldKind::AssetRef: {
-      std::string assetPath = JoinKey(reference.path, "asset");
-      ContentStore::Requester from{file_, assetPath};
-      Asset* asset = store_.LoadAssetFile(reference.asset, &from);
-      if (!field.targetType->isInstance(*asset)) {
-        Fail(file_, assetPath,
-             "asset \"" + reference.asset + "\" is of type " + asset->GetTypeInfo().name +
-                 ", but field \"" + field.name + "\" holds a " + field.targetType->name);
-      }
-      field.setTarget(owner, asset);
-      return;
-    }
-    default:
-      return;
-  }
-}
-
-std::string FileLoader::DescribeTarget(const Reference& reference) const {
-  if (!reference.prefab.empty()) {
-    return reference.ref.empty()
-               ? "the root of prefab \"" + reference.prefab + "\""
-               : "object \"" + reference.ref + "\" of prefab \"" + reference.prefab + "\"";
-  }
-  return reference.ref.empty() ? "the root object" : "object \"" + reference.ref + "\"";
-}
-
-GameObject* FileLoader::ResolveObject(const Reference& reference) {
-  GameObject* found = nullptr;
-  if (!reference.prefab.empty()) {
-    std::string prefabPath = JoinKey(reference.path, "prefab");
-    ContentStore::Requester from{file_, prefabPath};
-    GameObject* root =
-        store_.LoadTemplate(ContentStore::TemplateKind::Prefab, reference.prefab, &from, false);
-    found = FindBelow(root, reference.ref);
-    if (found == nullptr) {
-      Fail(file_, JoinKey(reference.path, "ref"),
-           "no object \"" + reference.ref + "\" in prefab \"" + reference.prefab + "\"");
-    }
-    return found;
-  }
-  std::string refPath = JoinKey(reference.path, "ref");
-  switch (scope_) {
-    case FileScope::Asset:
-      Fail(file_, refPath,
-           "an asset file has no objects; refer to an object of a prefab with {\"prefab\": "
-           "\"path\", \"ref\": \"A/B\"}");
-    case FileScope::Template:
-      found = FindBelow(templateRoot_, reference.ref);
-      break;
-    case FileScope::Scene: {
-      std::string_view path = reference.ref;
-      size_t slash = path.find('/');
-      std::string_view head = path.substr(0, slash);
-      for (GameObject* root : sceneRoots_) {
-        if (!path.empty() && root->name == head) {
-          found = slash == std::string_view::npos ? root : FindBelow(root, path.substr(slash + 1));
-          break;
-        }
-      }
-      break;
-    }
-  }
-  if (found == nullptr) {
-    Fail(file_, refPath,
-         reference.ref.empty() ? std::string("expected the path of an object, got an empty string")
-                               : "no object \"" + reference.ref + "\" in this file");
-  }
-  return found;
-}
-
-Object* FileLoader::ResolveComponent(const FieldInfo& field, const Reference& reference) {
-  GameObject* go = ResolveObject(reference);
-  const TypeInfo& wanted =
-      reference.component != nullptr ? *reference.component : *field.targetType;
-  Component* found = nullptr;
-  for (const auto& c : go->components()) {
-    if (wanted.isInstance(*c)) {
-      found = c.get();
-      break;
-    }
-  }
-  std::string where = JoinKey(reference.path, reference.component != nullptr ? "component" : "ref");
-  if (found == nullptr) {
-    Fail(file_, where, DescribeTarget(reference) + " has no " + wanted.name + " component");
-  }
-  if (!field.targetType->isInstance(*found)) {
-    Fail(file_, where,
-         "the first " + wanted.name + " on " + DescribeTarget(reference) + " is of type " +
-             found->GetTypeInfo().name + ", but field \"" + field.name + "\" holds a " +
-             field.targetType->name);
-  }
-  return found;
 }
 
 }  // namespace engine::content_detail

@@ -64,6 +64,8 @@ class FileLoader {
     std::vector<Reference> refs;  // one entry, or the entries of a component reference list
   };
 
+  // Adds `added` objects to the file's count; throws at `path` past kMaxObjectsPerFile.
+  void CountObjects(size_t added, const std::string& path);
   void BuildComponent(GameObject& go, const Json& j, const std::string& path);
   void ReadField(Object& target, const FieldInfo& field, const Json& v, const std::string& path);
   void ReadRecords(Object& target, const FieldInfo& field, const Json& v, const std::string& path);
@@ -80,6 +82,7 @@ class FileLoader {
   std::vector<GameObject*> sceneRoots_;
   GameObject* templateRoot_ = nullptr;
   std::vector<Pending> pending_;
+  size_t objectCount_ = 0;
 };
 
 }  // namespace engine::content_detail

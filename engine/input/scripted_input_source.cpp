@@ -58,6 +58,10 @@ class LineParser {
     if (value < 1) {
       Fail("frame " + std::string(token) + " is not a frame: the first frame is 1");
     }
+    if (value > ScriptedInputSource::kMaxFrame) {
+      Fail("frame " + std::string(token) + " is past the last frame a script may name (" +
+           std::to_string(ScriptedInputSource::kMaxFrame) + ", an hour at 60 frames a second)");
+    }
     return value;
   }
 

@@ -19,14 +19,17 @@ class InputScriptError : public std::runtime_error {
 
 // Pointer input read from a script, one event a line:
 //   FRAME down|move|up X Y
-// FRAME is the frame the event happens on (1 is the first frame), strictly ascending from line
-// to line; X and Y are screen pixels with the origin bottom-left. Blank lines and `#` comments
-// (to the end of the line) are allowed. `down` needs the pointer up, `move` and `up` need it
-// down. The events drive the primary mouse button and the mouse position and, in touch mode
-// (Input::mouseMode() false), one touch with finger id 0.
+// FRAME is the frame the event happens on (1 is the first frame, kMaxFrame the last a script may
+// name, so that a script cannot keep a run going for days), strictly ascending from line to line; X
+// and Y are screen pixels with the origin bottom-left. Blank lines and `#` comments (to the end of
+// the line) are allowed. `down` needs the pointer up, `move` and `up` need it down. The events
+// drive the primary mouse button and the mouse position and, in touch mode (Input::mouseMode()
+// false), one touch with finger id 0.
 class ScriptedInputSource : public InputSource {
  public:
   enum class Action { Down, Move, Up };
+  // One hour of play at 60 frames a second.
+  static constexpr int64_t kMaxFrame = 216000;
   struct Event {
     int64_t frame;
     Action action;

@@ -76,25 +76,24 @@ ShaderKind Material::shaderKind() const {
 }
 
 std::string Material::Validate() const {
-  const std::string where = (assetPath.empty() ? std::string("material") : assetPath) + ": ";
   ShaderKind kind;
   if (!ParseShaderKind(shader, kind)) {
-    return where + "field \"shader\": unknown shader \"" + shader +
+    return "shader: unknown shader \"" + shader +
            "\" (expected lit, unlit, gauge, line, hole or particle)";
   }
   const TypeInfo& floatType = TypeOf<MaterialFloat>();
   for (size_t i = 0; i < floats.size(); ++i) {
-    const std::string field = "field \"floats[" + std::to_string(i) + "]\": ";
+    const std::string field = "floats[" + std::to_string(i) + "]: ";
     if (!floats[i] || &floats[i]->GetTypeInfo() != &floatType) {
-      return where + field + "expected a record of type MaterialFloat";
+      return field + "expected a record of type MaterialFloat";
     }
     const auto& property = static_cast<const MaterialFloat&>(*floats[i]);
     if (property.name.empty()) {
-      return where + field + "a float property needs a name";
+      return field + "a float property needs a name";
     }
     for (size_t j = 0; j < i; ++j) {
       if (static_cast<const MaterialFloat&>(*floats[j]).name == property.name) {
-        return where + field + "the name \"" + property.name + "\" is listed twice";
+        return field + "the name \"" + property.name + "\" is listed twice";
       }
     }
   }

@@ -54,8 +54,9 @@ class Material : public Asset {
 
   // Lit for an unknown shader name (see Validate).
   ShaderKind shaderKind() const;
-  // Empty when the authored data is usable; otherwise one line naming the asset and the field.
-  std::string Validate() const;
+  // Empty when the authored data is usable; otherwise the field and the problem, e.g.
+  // "shader: unknown shader ...". The file is named by whoever reports it.
+  std::string Validate() const override;
 
  private:
   MaterialFloat* Find(std::string_view name) const;

@@ -86,7 +86,10 @@ void RenderWorld::CheckMaterial(const Material* material) {
   }
   std::string problem = material->Validate();
   if (!problem.empty()) {
-    Log::Error(problem);
+    // Content checks each material when it reads it; this one was made by code.
+    Log::Error((material->assetPath.empty() ? std::string("material")
+                                            : "assets/" + material->assetPath + ".json") +
+               ": " + problem);
   }
 }
 

@@ -22,6 +22,11 @@ class Record : public Object {};
 class Asset : public Object {
  public:
   std::string assetPath;  // content-relative path without extension, e.g. "materials/enemy"
+
+  // What no single field can say about the asset (a name from a fixed list, names that must
+  // differ): empty when it is usable, else "JSON path: what was expected, what was found". The
+  // content store asks once the file is read and refuses the file on a problem.
+  virtual std::string Validate() const { return {}; }
 };
 
 }  // namespace engine

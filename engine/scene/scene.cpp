@@ -15,12 +15,18 @@ class Scene::Walk {
   explicit Walk(Scene& scene) : scene_(scene), outer_(scene.walk_) {
     cursor_.end = static_cast<ptrdiff_t>(scene.objects_.size());
     // The scene points at this walk only while it lives: the destructor puts the outer walk back.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
     scene_.walk_ = &cursor_;
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
   }
-  ~Walk() { scene_.walk_ = outer_; }
+  ~Walk() {
+    scene_.walk_ = outer_;
+  }
   Walk(const Walk&) = delete;
   Walk& operator=(const Walk&) = delete;
 
@@ -28,8 +34,12 @@ class Scene::Walk {
     return cursor_.index < cursor_.end &&
            cursor_.index < static_cast<ptrdiff_t>(scene_.objects_.size());
   }
-  GameObject& Current() const { return *scene_.objects_[static_cast<size_t>(cursor_.index)]; }
-  void Next() { ++cursor_.index; }
+  GameObject& Current() const {
+    return *scene_.objects_[static_cast<size_t>(cursor_.index)];
+  }
+  void Next() {
+    ++cursor_.index;
+  }
 
  private:
   Scene& scene_;
@@ -118,7 +128,8 @@ GameObject* Scene::Instantiate(const GameObject& source, Transform* parent) {
   }
 
   // Pass 2: references into the copied hierarchy now point at the copy.
-  for (auto& [from, to] : copiedComponents) {
+  for (auto& copied : copiedComponents) {
+    Component* to = copied.second;  // a plain name: lambdas cannot capture structured bindings
     to->GetTypeInfo().ForEachField([&](const FieldInfo& field) {
       if (field.remap) {
         field.remap(*to, map);

@@ -4,9 +4,21 @@
 
 namespace engine {
 
-void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+bool Transform::IsSelfOrAncestorOf(const Transform* other) const {
+  for (const Transform* t = other; t != nullptr; t = t->parent_) {
+    if (t == this) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) {
-    return;
+    return true;
+  }
+  if (IsSelfOrAncestorOf(newParent)) {
+    return false;
   }
   Vec3 worldPos = position();
   Quat worldRot = rotation();
@@ -26,6 +38,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     localScale_ = {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
                    divide(worldScale.z, parentScale.z)};
   }
+  return true;
 }
 
 Vec3 Transform::position() const {

@@ -23,7 +23,11 @@ class Transform {
   Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
 
   // Reparents; with worldPositionStays the world placement is kept, else the local one.
-  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  // Refuses (returns false, changes nothing) a parent that is this transform or one of its
+  // descendants: the scene graph must stay a tree.
+  bool SetParent(Transform* newParent, bool worldPositionStays = true);
+  // True when `other` is this transform or lies below it.
+  bool IsSelfOrAncestorOf(const Transform* other) const;
 
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }

@@ -1,10 +1,12 @@
 #include "engine/storage/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 namespace engine::storage_detail {
 namespace {
@@ -42,12 +44,27 @@ void SyncDirectory(const std::filesystem::path& dir) {
 
 }  // namespace
 
+std::string TemporaryPrefix(const std::filesystem::path& path) {
+  return path.filename().string() + ".tmp";
+}
+
 std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A fresh name taken with O_EXCL | O_NOFOLLOW: a link or a file someone else left under a
+  // name we might use is never opened, so its target is never written.
+  static unsigned counter = 0;
+  std::filesystem::path temp;
+  int fd = -1;
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts && fd < 0; ++attempt) {
+    temp = path.parent_path() / (TemporaryPrefix(path) + "." + std::to_string(::getpid()) + "." +
+                                 std::to_string(counter++));
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) {
+      return Reason("cannot create", temp, errno);
+    }
+  }
   if (fd < 0) {
-    return Reason("cannot create", temp, errno);
+    return Reason("cannot create", temp, EEXIST);
   }
   int error = WriteAllAndSync(fd, bytes);
   if (::close(fd) != 0 && error == 0) {
@@ -64,6 +81,26 @@ std::string WriteFileAtomically(const std::filesystem::path& path, std::string_v
   }
   SyncDirectory(path.parent_path());
   return {};
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& path) {
+  const std::string prefix = TemporaryPrefix(path);
+  const std::filesystem::path dir = path.parent_path().empty() ? "." : path.parent_path();
+  int removed = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& entry = it->path();
+    if (entry.filename().string().rfind(prefix, 0) != 0) {
+      continue;
+    }
+    // Only regular files of this user: a link or a foreign file under such a name is not ours.
+    struct stat info {};
+    if (::lstat(entry.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+        ::unlink(entry.c_str()) == 0) {
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 std::filesystem::path KeepCopyBeside(const std::filesystem::path& source, std::string& error) {

@@ -7,11 +7,17 @@
 namespace engine::storage_detail {
 
 // Replaces `path` with `bytes` so that a crash or power loss leaves either the old file or the
-// new one, never a mix: the bytes go to `path`.tmp in the same folder, which is flushed to disk,
-// renamed over `path`, and then the folder itself is flushed so the rename is durable.
+// new one, never a mix: the bytes go to a temporary file of a fresh name in the same folder
+// (`path`.tmp.<pid>.<n>, created with O_EXCL | O_NOFOLLOW, so it never follows a link nor
+// reuses an existing file), which is flushed to disk, renamed over `path`, and then the folder
+// itself is flushed so the rename is durable.
 // Returns an empty string on success, otherwise what failed ("cannot rename ...: reason");
 // the temporary file is removed on failure.
 std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Removes the temporary files a killed writer of `path` left behind (regular files of this
+// user named `path`.tmp*); links and other users' files are left alone. Returns how many.
+int RemoveStaleTemporaries(const std::filesystem::path& path);
 
 // Copies `source` to the first free name of `source`.bad, `source`.bad.1, `source`.bad.2, ...
 // never replacing an existing file. Returns the name used, or an empty path with `error` set.

@@ -27,6 +27,7 @@ Preferences::Preferences(std::filesystem::path dataDir)
                    "; preferences will not be saved");
     return;
   }
+  storage_detail::RemoveStaleTemporaries(path_);
   Load();
 }
 

@@ -1,5 +1,6 @@
 #include "game/main/game_main.h"
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -62,6 +63,17 @@ void GameMain::CheckAuthoredReferences() const {
   require(playCanvas, "playCanvas");
   require(clearCanvas, "clearCanvas");
   require(failureCanvas, "failureCanvas");
+  // The pools are stocked from these templates as the systems are built; a gap there would be
+  // an internal error of the pool rather than a content error of the settings file.
+  const std::string settingsFile = "assets/" + gameSettings->assetPath + ".json";
+  if (gameSettings->holeEc == nullptr) {
+    throw engine::ContentError(settingsFile, "holeEc",
+                               "must be set: the hole pool is stocked from it");
+  }
+  if (gameSettings->enemyEc == nullptr) {
+    throw engine::ContentError(settingsFile, "enemyEc",
+                               "must be set: the enemy pool is stocked from it");
+  }
   if (levels.empty()) {
     throw engine::ContentError(file, "GameMain.levels", "lists no level template");
   }
@@ -183,7 +195,9 @@ void GameMain::OnGameCleared(bool isResult) {
   Singleton::instance->gameEvent->onGameCleared.RemoveListener(this, &GameMain::OnGameCleared);
   float score = static_cast<float>(currentLevelEntity->GetComponent<LevelComponent>()->level);
   engine::Analytics::LevelFinish(isResult, score, std::to_string(saveData.level));
-  if (isResult) {
+  // The stored number comes from the player's file: at the highest number a clear keeps it
+  // rather than wrapping round to a negative level.
+  if (isResult && saveData.level < std::numeric_limits<int32_t>::max()) {
     saveData.level += 1;
   }
   Save();

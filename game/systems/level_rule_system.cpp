@@ -85,9 +85,14 @@ void LevelRuleSystem::CheckAuthoredData() const {
   auto* character = enemy->GetComponent<CharacterComponent>();
   auto* enemyRecord = enemy->GetComponent<EnemyComponent>();
   if (character == nullptr || enemyRecord == nullptr) {
-    throw engine::ContentError(enemyName, "EntityComponent.components",
-                               "an enemy template needs a CharacterComponent and an "
-                               "EnemyComponent");
+    // Named by the settings field that points here: the template itself may be any prefab.
+    throw engine::ContentError(
+        settingsName, "enemyEc",
+        "expected an enemy template (an EntityComponent whose components "
+        "include a CharacterComponent and an EnemyComponent), got one on "
+        "object \"" +
+            enemyName + "\" without " +
+            (character == nullptr ? "a CharacterComponent" : "an EnemyComponent"));
   }
   if (character->animator == nullptr) {
     Missing(enemyName, "CharacterComponent.animator", "the enemy runs and falls through it");

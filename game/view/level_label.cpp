@@ -1,5 +1,6 @@
 #include "game/view/level_label.h"
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/log.h"
@@ -36,5 +37,7 @@ void LevelLabel::Start() {
   if (!engine::JsonRecords::FromJson(preferences->GetString(kSaveKey), saveData)) {
     return;
   }
-  label->text = prefix + std::to_string(saveData.level + offset);
+  // Both numbers are 32-bit and come from files; their sum is taken in 64 bits so it cannot
+  // overflow.
+  label->text = prefix + std::to_string(int64_t{saveData.level} + int64_t{offset});
 }

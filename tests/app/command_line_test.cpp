@@ -150,6 +150,9 @@ TEST(CommandLine, BadArgumentListsNameTheOption) {
       {{"--window-size=720x"}, "--window-size: expected WIDTHxHEIGHT"},
       {{"--headless", "--frames", "5", "--window-size", "720x1280"},
        "--window-size needs a window"},
+      // Control characters in an argument are shown escaped, so the message stays one line.
+      {{"--fa\nst"}, "unknown option --fa\\nst"},
+      {{"--frames", "1\n\x1b[2J"}, "got \"1\\n\\x1b[2J\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,8 +48,9 @@ class LooptrapProcess : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   // Runs the game with `args` (shell words), no standard input, and a data folder of the test.
-  RunResult Looptrap(const std::string& args) {
-    std::string command = std::string("'") + LOOPTRAP_EXE + "' --data-dir '" +
+  // `environment` goes before the command, e.g. "env -u DISPLAY".
+  RunResult Looptrap(const std::string& args, const std::string& environment = "") {
+    std::string command = environment + " '" + LOOPTRAP_EXE + "' --data-dir '" +
                           (dir / "data").string() + "' " + args + " </dev/null >'" +
                           (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
     int raw = std::system(command.c_str());
@@ -82,6 +85,36 @@ TEST_F(LooptrapProcess, BadArgumentsExitWithStatusTwoAndOneLine) {
     EXPECT_EQ(LineCount(run.err), 1) << run.err;
     EXPECT_TRUE(run.out.empty());
   }
+}
+
+TEST_F(LooptrapProcess, FailuresWhileRunningExitWithStatusOneAndOneLine) {
+  struct Case {
+    const char* environment;
+    const char* args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", "--headless --frames 3 --events /dev/full",
+       "--events /dev/full: cannot write: No space left on device"},
+      {"env -u DISPLAY -u WAYLAND_DISPLAY", "--frames 3",
+       "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); --headless "
+       "runs without one"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    RunResult run = Looptrap(c.args, c.environment);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr(c.message));
+    EXPECT_EQ(LineCount(run.err), 1) << run.err;
+  }
+}
+
+TEST_F(LooptrapProcess, AScriptFrameFarInTheFutureIsRefusedBeforeTheRun) {
+  WriteFile(dir / "long.input", "1 down 10 10\n2000000000 up 10 10\n");
+  RunResult run = Looptrap("--headless --input '" + (dir / "long.input").string() + "'");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.err, HasSubstr("long.input:2: frame 2000000000 is past the last frame"));
+  EXPECT_EQ(LineCount(run.err), 1) << run.err;
 }
 
 TEST_F(LooptrapProcess, HelpExitsNormally) {
@@ -125,6 +158,70 @@ TEST_F(LooptrapProcess, PrintSchemaWritesTheSchemaFiles) {
   nlohmann::json scene = nlohmann::json::parse(ReadFile(dir / "schemas" / "scene.schema.json"));
   EXPECT_EQ(scene["required"], nlohmann::json::array({"objects"}));
 }
+
+// A copy of the shipped content under the test folder, edited by `edit` in one file.
+struct ContentEdit {
+  const char* name;
+  const char* file;  // relative to the content root
+  std::function<void(nlohmann::json&)> edit;
+  const char* message;  // what standard error must say
+};
+
+nlohmann::json& ObjectNamed(nlohmann::json& scene, const std::string& name) {
+  for (auto& object : scene["objects"]) {
+    if (object.value("name", "") == name) {
+      return object;
+    }
+  }
+  throw std::runtime_error("the shipped scene has no object " + name);
+}
+
+const ContentEdit kContentFaults[] = {
+    {"NoGameMain", "scenes/MainScene.json",
+     [](nlohmann::json& j) { ObjectNamed(j, "GameMain")["components"] = nlohmann::json::array(); },
+     "scenes/MainScene.json: objects: expected an object with a GameMain component, got none"},
+    {"ManyGameMains", "scenes/MainScene.json",
+     [](nlohmann::json& j) {
+       nlohmann::json copy = ObjectNamed(j, "GameMain");
+       for (int i = 0; i < 100; ++i) {
+         j["objects"].push_back(copy);
+       }
+     },
+     "expected one GameMain in a scene, got a second one"},
+    {"SettingsWithoutHoleTemplate", "assets/settings/GameSettings.json",
+     [](nlohmann::json& j) { j.erase("holeEc"); },
+     "assets/settings/GameSettings.json: holeEc: must be set"},
+    {"EnemyTemplateIsALevel", "assets/settings/GameSettings.json",
+     [](nlohmann::json& j) {
+       j["enemyEc"] = {{"prefab", "levels/level1"}, {"component", "EntityComponent"}};
+     },
+     "assets/settings/GameSettings.json: enemyEc: expected an enemy template"},
+    {"UnknownShader", "assets/materials/ground.json",
+     [](nlohmann::json& j) { j["shader"] = "nosuch"; }, "unknown shader \"nosuch\""},
+    {"StateWithoutName", "assets/animation/character_controller.json",
+     [](nlohmann::json& j) { j["states"][0].erase("name"); },
+     "assets/animation/character_controller.json: states[0].name"},
+};
+
+class ContentFaults : public LooptrapProcess, public ::testing::WithParamInterface<ContentEdit> {};
+
+TEST_P(ContentFaults, EndTheRunWithStatusTwoAndOneLineNamingTheFile) {
+  const ContentEdit& c = GetParam();
+  const char* shipped = std::getenv("LOOPTRAP_CONTENT");
+  ASSERT_NE(shipped, nullptr) << "the tests run with LOOPTRAP_CONTENT set";
+  fs::copy(shipped, dir / "content", fs::copy_options::recursive);
+  const fs::path file = dir / "content" / c.file;
+  nlohmann::json json = nlohmann::json::parse(ReadFile(file));
+  c.edit(json);
+  WriteFile(file, json.dump());
+  RunResult run = Looptrap("--headless --frames 30 --content '" + (dir / "content").string() + "'");
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_THAT(run.err, HasSubstr(c.message));
+  EXPECT_EQ(LineCount(run.err), 1) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ContentFaults, ::testing::ValuesIn(kContentFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Every line of an event stream as JSON; fails the test on a line that is not an object with a
 // frame and a type.

@@ -1,11 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/content/content_error.h"
+#include "engine/content/content_limits.h"
 #include "engine/content/content_store.h"
 #include "engine/content/json_text.h"
 #include "tests/engine/content/content_folder.h"
@@ -469,6 +471,117 @@ TEST(ContentFileLimits, NestingIsCountedOutsideStringsAndSixtyFourLevelsAreAccep
   std::string inString = "[\"\\\"" + std::string(100, '[') + "\"]";
   EXPECT_NO_THROW(ParseContentJson(inString, file));
 }
+
+// What a file holds at each bound: `atLimit` loads, `overLimit` is refused at `jsonPath`.
+struct LimitCase {
+  const char* name;
+  std::function<Files(size_t count)> files;  // "scenes/S.json" and what it needs
+  size_t limit;
+  const char* file;
+  const char* jsonPath;
+  const char* expectation;
+};
+
+std::string Repeated(const std::string& item, size_t count) {
+  std::string list;
+  for (size_t i = 0; i < count; ++i) {
+    list += (i == 0 ? "" : ", ") + item;
+  }
+  return list;
+}
+
+// prefabs/p0 instances p1, which instances p2, ... up to p`count - 1`; the scene instances p0.
+Files InstanceChain(size_t count) {
+  Files files = {{"scenes/S.json", R"({"objects": [{"instance": "p0"}]})"}};
+  for (size_t i = 0; i < count; ++i) {
+    std::string children =
+        i + 1 < count ? R"(, "children": [{"instance": "p)" + std::to_string(i + 1) + R"("}])"
+                      : std::string();
+    files.push_back(
+        {"prefabs/p" + std::to_string(i) + ".json", R"({"root": {"name": "P")" + children + "}}"});
+  }
+  return files;
+}
+
+const LimitCase kLimitCases[] = {
+    {"ComponentsOnOneObject",
+     [](size_t n) {
+       return Files{{"scenes/S.json", R"({"objects": [{"name": "A", "components": [)" +
+                                          Repeated(R"({"type": "Marker"})", n) + "]}]}"}};
+     },
+     kMaxComponentsPerObject, "scenes/S.json", "objects[0].components",
+     "expected at most 64 components on one object, got 65"},
+    {"RecordsInOneList",
+     [](size_t n) {
+       return Files{{"scenes/S.json", R"({"objects": []})"},
+                    {"assets/x.json", R"({"type": "TestSettings", "tags": [)" +
+                                          Repeated(R"({"type": "Tag"})", n) + "]}"}};
+     },
+     kMaxRecordsPerList, "assets/x.json", "tags", "expected at most 64 records in one list"},
+    {"ObjectsInOneScene",
+     [](size_t n) {
+       return Files{{"scenes/S.json", R"({"objects": [)" + Repeated(R"({"name": "A"})", n) + "]}"}};
+     },
+     kMaxObjectsPerFile, "scenes/S.json", "objects[10000]",
+     "expected at most 10000 objects in one file"},
+    {"ObjectsMadeByInstances",
+     [](size_t n) {
+       // A prefab of 100 objects; the scene holds n / 100 copies and n % 100 plain objects.
+       std::string children = Repeated(R"({"name": "C"})", 99);
+       std::string objects = Repeated(R"({"instance": "hundred"})", n / 100);
+       if (n % 100 != 0) {
+         objects += ", " + Repeated(R"({"name": "A"})", n % 100);
+       }
+       return Files{
+           {"prefabs/hundred.json", R"({"root": {"name": "H", "children": [)" + children + "]}}"},
+           {"scenes/S.json", R"({"objects": [)" + objects + "]}"}};
+     },
+     kMaxObjectsPerFile, "scenes/S.json", "objects[100]",
+     "expected at most 10000 objects in one file (instanced copies included)"},
+    {"PrefabInstanceDepth", InstanceChain, static_cast<size_t>(kMaxInstanceDepth),
+     "prefabs/p15.json", "root.children[0].instance", "prefab instances nest deeper than 16"},
+};
+
+class ContentLimits : public ::testing::TestWithParam<LimitCase> {
+ protected:
+  static void SetUpTestSuite() { RegisterTestTypes(); }
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+TEST_P(ContentLimits, TheLimitLoadsAndOneMoreIsRefusedWithFileAndPath) {
+  const LimitCase& c = GetParam();
+  for (size_t count : {c.limit, c.limit + 1}) {
+    ContentFolder folder;
+    for (const auto& [path, text] : c.files(count)) {
+      folder.Write(path, text);
+    }
+    ContentStore store(folder.root());
+    auto load = [&] {
+      store.LoadScene("S");
+      if (std::string(c.file).rfind("assets/", 0) == 0) {
+        store.LoadAsset("x");
+      }
+    };
+    if (count == c.limit) {
+      EXPECT_NO_THROW(load()) << "at the limit, " << count;
+      continue;
+    }
+    try {
+      load();
+      ADD_FAILURE() << "no ContentError for " << count;
+    } catch (const ContentError& e) {
+      EXPECT_EQ(e.file(), c.file);
+      EXPECT_EQ(e.jsonPath(), c.jsonPath);
+      EXPECT_THAT(e.problem(), HasSubstr(c.expectation));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ContentLimits, ::testing::ValuesIn(kLimitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace engine::test

@@ -104,6 +104,9 @@ TEST(ScriptedInputSourceTest, BadLinesNameTheFileTheLineAndWhatWasExpected) {
   const Case cases[] = {
       {"1 down 5 5\nx move 1 1\n", "swipe.input:2: expected a frame number, got 'x'"},
       {"0 down 5 5\n", "swipe.input:1: frame 0 is not a frame: the first frame is 1"},
+      {"1 down 5 5\n2000000000 up 5 5\n",
+       "swipe.input:2: frame 2000000000 is past the last frame a script may name (216000"},
+      {"216001 down 5 5\n", "swipe.input:1: frame 216001 is past the last frame"},
       {"1 press 5 5\n",
        "swipe.input:1: expected down, move or up after the frame number, got "
        "'press'"},
@@ -126,6 +129,11 @@ TEST(ScriptedInputSourceTest, BadLinesNameTheFileTheLineAndWhatWasExpected) {
       EXPECT_THAT(e.what(), HasSubstr(c.message)) << c.script;
     }
   }
+}
+
+TEST(ScriptedInputSourceTest, TheLastFrameAScriptMayNameIsAccepted) {
+  ScriptedInputSource script = ScriptedInputSource::FromText("216000 down 5 5\n", "long.input");
+  EXPECT_EQ(script.lastFrame(), ScriptedInputSource::kMaxFrame);
 }
 
 TEST(ScriptedInputSourceTest, FromFileReadsTheFileAndNamesAMissingOne) {

@@ -53,25 +53,24 @@ TEST(MaterialShader, NamesMapToKindsAndUnknownOnesDrawLit) {
   }
 }
 
-TEST(MaterialValidate, NamesTheAssetAndTheField) {
+TEST(MaterialValidate, NamesTheFieldAndTheProblem) {
   Material m;
   m.assetPath = "materials/hole";
   EXPECT_EQ(m.Validate(), "");
 
   m.shader = "hol";
   EXPECT_EQ(m.Validate(),
-            "materials/hole: field \"shader\": unknown shader \"hol\" (expected lit, unlit, gauge, "
+            "shader: unknown shader \"hol\" (expected lit, unlit, gauge, "
             "line, hole or particle)");
 
   m.shader = "hole";
   m.floats.push_back(Property("_Depth", 3));
   m.floats.push_back(Property("_Depth", 4));
-  EXPECT_EQ(m.Validate(),
-            "materials/hole: field \"floats[1]\": the name \"_Depth\" is listed twice");
+  EXPECT_EQ(m.Validate(), "floats[1]: the name \"_Depth\" is listed twice");
 
   m.floats.pop_back();
   m.floats.push_back(Property("", 4));
-  EXPECT_EQ(m.Validate(), "materials/hole: field \"floats[1]\": a float property needs a name");
+  EXPECT_EQ(m.Validate(), "floats[1]: a float property needs a name");
 }
 
 }  // namespace

@@ -213,7 +213,8 @@ TEST_F(RenderWorldTest, BadMaterialIsReportedOnceByName) {
   world->Render(runtime);
   world->Render(runtime);
   ASSERT_EQ(errors.lines.size(), 1u);
-  EXPECT_NE(errors.lines[0].find("materials/enemy: field \"shader\""), std::string::npos)
+  EXPECT_NE(errors.lines[0].find("assets/materials/enemy.json: shader: unknown shader"),
+            std::string::npos)
       << errors.lines[0];
   EXPECT_EQ(world->lastFrame().opaque.size(), 2u) << "still drawn, lit";
 }

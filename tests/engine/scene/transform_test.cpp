@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "engine/scene/scene.h"
 
@@ -80,6 +81,28 @@ TEST_F(TransformTest, SetParentKeepsTheWorldPlacementOrTheLocalOne) {
   other->SetParent(parent_, false);
   ExpectNear(other->localPosition(), worldPos);
   ExpectNear(other->position(), parent_->TransformPoint(worldPos));
+  EXPECT_EQ(parent_->childCount(), 2);
+}
+
+TEST_F(TransformTest, SetParentRefusesItselfAndItsDescendantsAsTheParent) {
+  Transform* grandchild = &scene_.CreateObject("Grandchild")->transform();
+  grandchild->SetParent(child_, false);
+  const Vec3 before = child_->position();
+  // child_ sits below parent_; none of these may become the parent of parent_ or child_.
+  const std::pair<Transform*, Transform*> loops[] = {
+      {parent_, parent_}, {parent_, child_}, {parent_, grandchild}, {child_, grandchild}};
+  for (auto [moved, newParent] : loops) {
+    Transform* oldParent = moved->parent();
+    EXPECT_FALSE(moved->SetParent(newParent, true));
+    EXPECT_EQ(moved->parent(), oldParent);
+  }
+  EXPECT_EQ(parent_->parent(), nullptr);
+  ASSERT_EQ(parent_->childCount(), 1);
+  ASSERT_EQ(child_->childCount(), 1);
+  EXPECT_EQ(grandchild->childCount(), 0);
+  ExpectNear(child_->position(), before);
+  // Moving a descendant up is no loop.
+  EXPECT_TRUE(grandchild->SetParent(parent_, true));
   EXPECT_EQ(parent_->childCount(), 2);
 }
 

@@ -76,6 +76,37 @@ TEST_F(PreferencesTest, ReplacingTheFileLeavesNoTemporaryFile) {
   EXPECT_EQ(Preferences(folder.path()).GetString("SaveKey"), "2");
 }
 
+TEST_F(PreferencesTest, ATemporaryNameThatIsALinkIsNeverFollowed) {
+  // Someone plants links under the temporary names a writer might use; their targets must not
+  // change, and the save still lands in prefs.json.
+  TempFolder elsewhere;
+  const std::filesystem::path victim = elsewhere.path() / "victim";
+  WriteFile(victim, "keep me");
+  for (const char* name : {"prefs.json.tmp", "prefs.json.tmp.1", "prefs.json.tmpx"}) {
+    std::filesystem::create_symlink(victim, folder.path() / name);
+  }
+  Preferences prefs(folder.path());
+  prefs.SetString("SaveKey", "{\"level\":2}");
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_EQ(ReadFile(victim), "keep me");
+  EXPECT_EQ(Preferences(folder.path()).GetString("SaveKey"), "{\"level\":2}");
+  // The links are not ours to remove either.
+  EXPECT_EQ(FileNames(folder.path()),
+            (std::set<std::string>{"prefs.json", "prefs.json.tmp", "prefs.json.tmp.1",
+                                   "prefs.json.tmpx"}));
+}
+
+TEST_F(PreferencesTest, StartRemovesTemporaryFilesAKilledWriterLeft) {
+  WriteFile(File(), R"({"SaveKey": "old"})");
+  for (const char* name : {"prefs.json.tmp", "prefs.json.tmp.4242.0", "prefs.json.tmp.1.17"}) {
+    WriteFile(folder.path() / name, "{\"half\":");
+  }
+  WriteFile(folder.path() / "other.json.tmp.1.0", "not ours");
+  Preferences prefs(folder.path());
+  EXPECT_EQ(prefs.GetString("SaveKey"), "old");
+  EXPECT_EQ(FileNames(folder.path()), (std::set<std::string>{"prefs.json", "other.json.tmp.1.0"}));
+}
+
 TEST_F(PreferencesTest, UnreadableFileStartsEmptyAndIsKeptAsBad) {
   std::string deep = std::string(200, '[') + std::string(200, ']');
   const std::pair<const char*, std::string> cases[] = {
@@ -175,8 +206,9 @@ TEST_F(PreferencesTest, DataFolderThatCannotBeMadeIsLoggedOnceAndNothingCrashes)
 
 TEST_F(PreferencesTest, FailedFlushIsLoggedOnceWithThePathAndLaterFlushesRecover) {
   Preferences prefs(folder.path());
-  // The temporary file cannot be created while a folder holds its name.
-  std::filesystem::create_directory(folder.path() / "prefs.json.tmp");
+  // The new file cannot be renamed over a folder that took the file's name after the start.
+  auto block = [&] { WriteFile(File() / "inside", "x"); };
+  block();
   std::vector<std::string> flushed;
   prefs.onFlush = [&](const std::string& key, const std::string*) { flushed.push_back(key); };
   prefs.SetString("SaveKey", "1");
@@ -186,12 +218,13 @@ TEST_F(PreferencesTest, FailedFlushIsLoggedOnceWithThePathAndLaterFlushesRecover
   EXPECT_THAT(errors.lines[0], HasSubstr(File().string()));
   EXPECT_TRUE(flushed.empty());
 
-  std::filesystem::remove(folder.path() / "prefs.json.tmp");
+  std::filesystem::remove_all(File());
   EXPECT_TRUE(prefs.Save());
   EXPECT_THAT(flushed, ElementsAre("SaveKey"));  // held back until it reached the disk
   EXPECT_EQ(Preferences(folder.path()).GetString("SaveKey"), "1");
 
-  std::filesystem::create_directory(folder.path() / "prefs.json.tmp");
+  std::filesystem::remove(File());
+  block();
   EXPECT_FALSE(prefs.Save());
   EXPECT_EQ(errors.lines.size(), 2u);  // a new run of failures is reported again
 }

@@ -156,7 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
     Results, LevelEnd,
     ::testing::Values(EndCase{"ClearMovesOn", 2, true, R"({"level":3})"},
                       EndCase{"FailureKeepsTheNumber", 2, false, R"({"level":2})"},
-                      EndCase{"ClearPastTheTemplates", 6, true, R"({"level":7})"}),
+                      EndCase{"ClearPastTheTemplates", 6, true, R"({"level":7})"},
+                      EndCase{"ClearAtTheHighestNumberKeepsIt", 2147483647, true,
+                              R"({"level":2147483647})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameMainNextLevel, ReloadsTheSceneWithAFreshGameMain) {

@@ -87,6 +87,13 @@ TEST_F(ViewContentTest, LabelsShowTheStoredLevel) {
   EXPECT_EQ(rt->anchorMin, (engine::Vec2{0.1f, 0.1f}));
 }
 
+TEST_F(ViewContentTest, LabelsShowTheHighestStoredLevelPlusTheOffsetWithoutOverflow) {
+  preferences->SetString("SaveKey", R"({"level":2147483647})");
+  LoadView();
+  EXPECT_EQ(TextOf("Screens/Level"), "LEVEL 2147483647");
+  EXPECT_EQ(TextOf("Screens/Badge/Caption"), "Stage 2147483648");
+}
+
 TEST_F(ViewContentTest, WithoutAReadableRecordTheAuthoredTextStays) {
   const char* records[] = {nullptr, "{\"level\":\"two\"}", "not json"};
   for (const char* record : records) {

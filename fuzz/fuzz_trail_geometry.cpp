@@ -1,0 +1,69 @@
+// The loop test and the hole mesh on arbitrary float trails: no crash, no hang, and no NaN or
+// infinity in a loop found from finite points or in the mesh built from it.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "game/systems/hole_mesh.h"
+#include "game/systems/point_in_area.h"
+#include "game/systems/trail_loop.h"
+
+namespace {
+
+bool Finite(const engine::Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool AllFinite(const std::vector<engine::Vec3>& points) {
+  for (const auto& p : points) {
+    if (!Finite(p)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Three floats a point, as bytes; a trail of at most 512 points, as the game's longest.
+  constexpr size_t kMaxPoints = 512;
+  std::vector<engine::Vec3> trail(std::min(size / 12, kMaxPoints));
+  for (size_t i = 0; i < trail.size(); ++i) {
+    std::memcpy(&trail[i].x, data + i * 12, 4);
+    std::memcpy(&trail[i].y, data + i * 12 + 4, 4);
+    std::memcpy(&trail[i].z, data + i * 12 + 8, 4);
+  }
+  const bool finiteTrail = AllFinite(trail);
+  // The game tests each new segment as it is appended: every prefix is a trail it sees.
+  std::vector<engine::Vec3> loop;
+  for (size_t n = 4; n <= trail.size(); ++n) {
+    if (!FindTrailLoop(std::span<const engine::Vec3>(trail.data(), n), loop)) {
+      continue;
+    }
+    if (!finiteTrail) {
+      continue;
+    }
+    fuzz::Require(AllFinite(loop), "a loop from finite points is finite");
+    std::vector<engine::Vec3> outline = HoleMesh::Flatten(loop);
+    std::vector<int> triangles = HoleMesh::Triangles(static_cast<int>(outline.size()));
+    for (int index : triangles) {
+      fuzz::Require(index >= 0 && index < static_cast<int>(outline.size()), "indices in range");
+    }
+    if (outline.size() >= 2) {
+      float sign = HoleMesh::OrientationSign(outline);
+      fuzz::Require(sign == 1.0f || sign == -1.0f, "the orientation is a sign");
+      fuzz::Require(AllFinite(HoleMesh::Normals(outline, sign)), "normals are finite");
+    }
+    const engine::Vec3 centre = HoleMesh::Centre(outline);
+    fuzz::Require(Finite(centre), "the centre is finite");
+    PointInArea::IsInside(outline, centre, {0, 1, 0});
+  }
+  return 0;
+}
