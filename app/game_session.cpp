@@ -92,13 +92,17 @@ void GameSession::ReplaceContent(std::unique_ptr<engine::ContentStore> content) 
 
 void GameSession::RunFrame(float seconds) {
   runtime_->RunFrame(seconds);
-  if (stderrLog_.watchingContent) {
-    // Modules bind their data on creation, at Start or on first use: all of it has happened by
-    // the end of the first frame.
+  if (!stderrLog_.watchingContent) {
+    return;
+  }
+  if (!stderrLog_.firstContentFault().empty()) {
+    throw ContentFault(stderrLog_.firstContentFault());
+  }
+  // Modules bind their data on creation, at Start or on first use, and the level is placed by
+  // the start-up routine, one step a frame: by this frame all of it has been bound.
+  constexpr int kStartUpFrames = 10;
+  if (++framesRun_ >= kStartUpFrames) {
     stderrLog_.watchingContent = false;
-    if (!stderrLog_.firstContentFault().empty()) {
-      throw ContentFault(stderrLog_.firstContentFault());
-    }
   }
 }
 

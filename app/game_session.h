@@ -69,8 +69,8 @@ class GameSession {
   engine::Runtime& runtime() { return *runtime_; }
 
   // Loads "MainScene", the scene every attempt at a level starts from. Its content, and what
-  // the first frame binds of it, is checked: RunFrame throws ContentFault after a first frame in
-  // which (or before which) a module logged a content problem.
+  // the start-up frames bind of it, is checked: RunFrame throws ContentFault at the end of a
+  // start-up frame in which (or before which) a module logged a problem.
   void LoadFirstScene();
   void RunFrame(float seconds);
   // --watch: scenes load from `content` from now on, and "MainScene" is loaded again from it at
@@ -86,6 +86,7 @@ class GameSession {
   std::unique_ptr<engine::ContentStore> content_;
   std::vector<std::unique_ptr<engine::ContentStore>> replacedContent_;
   std::unique_ptr<engine::Runtime> runtime_;
+  int framesRun_ = 0;
 };
 
 // The seed of a run: --seed when given, else 1 headless (runs repeat exactly) and the clock in
