@@ -11,6 +11,7 @@
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/text.h"
+#include "game/main/game_scene_check.h"
 
 namespace app {
 namespace {
@@ -61,6 +62,7 @@ void ContentWatch::Poll() {
 
 void ContentWatch::Reload() {
   auto store = std::make_unique<engine::ContentStore>(root_);
+  store->SetSceneCheck(&CheckGameScene);
   try {
     // The scene reaches every level, prefab and asset the game uses: if it loads, so will the
     // level the reload places.
