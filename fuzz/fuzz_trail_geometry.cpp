@@ -1,5 +1,6 @@
-// The loop test and the hole mesh on arbitrary float trails: no crash, no hang, and no NaN or
-// infinity in a loop found from finite points or in the mesh built from it.
+// The loop test and the hole mesh on arbitrary float trails: no crash and no hang on any, and
+// no NaN or infinity in a loop found from points in the world (see InWorld) or in the mesh
+// built from it.
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,19 @@ namespace {
 
 bool Finite(const engine::Vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// A trail the game can make: a level is tens of units across. Up to 1e15 every product the loop
+// test forms, and every sum of the mesh, stays finite; past that (up to the float maximum) only
+// the absence of crashes and hangs is checked.
+bool InWorld(const std::vector<engine::Vec3>& points) {
+  constexpr float kWorld = 1e15f;
+  for (const auto& p : points) {
+    if (!(std::fabs(p.x) <= kWorld && std::fabs(p.y) <= kWorld && std::fabs(p.z) <= kWorld)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool AllFinite(const std::vector<engine::Vec3>& points) {
@@ -40,17 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&trail[i].y, data + i * 12 + 4, 4);
     std::memcpy(&trail[i].z, data + i * 12 + 8, 4);
   }
-  const bool finiteTrail = AllFinite(trail);
+  const bool inWorld = InWorld(trail);
   // The game tests each new segment as it is appended: every prefix is a trail it sees.
   std::vector<engine::Vec3> loop;
   for (size_t n = 4; n <= trail.size(); ++n) {
     if (!FindTrailLoop(std::span<const engine::Vec3>(trail.data(), n), loop)) {
       continue;
     }
-    if (!finiteTrail) {
+    if (!inWorld) {
       continue;
     }
-    fuzz::Require(AllFinite(loop), "a loop from finite points is finite");
+    fuzz::Require(AllFinite(loop), "a loop from points in the world is finite");
     std::vector<engine::Vec3> outline = HoleMesh::Flatten(loop);
     std::vector<int> triangles = HoleMesh::Triangles(static_cast<int>(outline.size()));
     for (int index : triangles) {

@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 """Writes the seed corpora of the fuzz targets (corpus/<target>/) and the dictionary of content
 keys (content.dict) from the shipped content and a few hand-made inputs. Run it again after the
-content changes; the fuzzers' own finds go to build/fuzz/corpus/, not here."""
+content changes; the fuzzers' own finds go to build/fuzz/corpus/, not here, except inputs that
+broke a target once, which are kept as corpus/<target>/found_* and replayed by the tests."""
 
 import json
 import os
-import shutil
 import struct
 
 FUZZ = os.path.dirname(os.path.abspath(__file__))
@@ -33,7 +33,11 @@ def seed_name(path):
 
 
 def main():
-    shutil.rmtree(os.path.join(FUZZ, "corpus"), ignore_errors=True)
+    # Inputs that once broke a target are kept as found_*; everything else is written afresh.
+    for base, _, names in os.walk(os.path.join(FUZZ, "corpus")):
+        for name in names:
+            if not name.startswith("found_"):
+                os.remove(os.path.join(base, name))
 
     for name, data in {
         "level1": '{"SaveKey": "{\\"level\\":1}"}',
