@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "game/systems/hole_mesh.h"
-#include "game/systems/point_in_area.h"
-#include "game/systems/trail_loop.h"
+#include "game/geometry/hole_mesh.h"
+#include "game/geometry/point_in_area.h"
+#include "game/geometry/trail_loop.h"
 
 namespace {
 
