@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <new>
 
-#include "bench/support/heap_counter.h"
 #include "engine/animation/animation_system.h"
 #include "engine/animation/animator.h"
 #include "engine/content/content_store.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/runtime.h"
+#include "tests/support/allocation_counter.h"
 
 namespace engine {
 
@@ -72,13 +72,13 @@ void BM_AnimationPass101Characters(benchmark::State& state) {
     system.Tick(1.0f / 60.0f);
   }
   long frames = 0;
-  long before = HeapAllocations();
+  long before = AllocationCount();
   for (auto _ : state) {
     system.Tick(1.0f / 60.0f);
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(HeapAllocations() - before) / static_cast<double>(frames);
+      static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_AnimationPass101Characters)->Unit(benchmark::kMicrosecond);
 

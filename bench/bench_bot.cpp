@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "bench/support/heap_counter.h"
 #include "bot/observation.h"
 #include "bot/planner.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -53,9 +53,9 @@ void BM_PlanChased(benchmark::State& state) {
       enemy.position.z += (frame % 2 == 0 ? 0.05f : -0.05f);
     }
     ++frame;
-    long before = HeapAllocations();
+    long before = AllocationCount();
     bot::Intent intent = planner.Plan(seen);
-    allocations += HeapAllocations() - before;
+    allocations += AllocationCount() - before;
     benchmark::DoNotOptimize(intent);
   }
   state.counters["allocs"] =

@@ -23,7 +23,6 @@
 
 #include "app/command_line.h"
 #include "app/services.h"
-#include "bench/support/heap_counter.h"
 #include "engine/animation/animator.h"
 #include "engine/content/content_store.h"
 #include "engine/core/log.h"
@@ -53,6 +52,7 @@
 #include "game/systems/character_controll_system.h"
 #include "game/systems/hole_system.h"
 #include "game/systems/level_rule_system.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -337,7 +337,7 @@ void MeasureChase(benchmark::State& state, HeadlessGame& game, const std::vector
   }
   std::vector<double> frames;
   frames.reserve(static_cast<size_t>(state.max_iterations));
-  const long before = HeapAllocations();
+  const long before = AllocationCount();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     game.Step();
@@ -345,7 +345,7 @@ void MeasureChase(benchmark::State& state, HeadlessGame& game, const std::vector
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count());
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(HeapAllocations() - before),
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(AllocationCount() - before),
                                                 benchmark::Counter::kAvgIterations);
   // The slowest frames matter as much as the mean: a frame over budget is a dropped frame.
   std::sort(frames.begin(), frames.end());
@@ -484,7 +484,7 @@ void LoadMainSceneAgain(benchmark::State& state) {
   }
   long frames = 0;
   long loads = 0;
-  const long before = HeapAllocations();
+  const long before = AllocationCount();
   for (auto _ : state) {
     const int took = game.LoadUntilReady();
     if (took < 0) {
@@ -494,7 +494,7 @@ void LoadMainSceneAgain(benchmark::State& state) {
     frames += took;
     ++loads;
   }
-  ReportLoad(state, HeapAllocations() - before, frames, loads);
+  ReportLoad(state, AllocationCount() - before, frames, loads);
   if (std::string why = CheckLoaded(game, 0); !why.empty()) {
     state.SkipWithError(why.c_str());
   }
@@ -514,11 +514,11 @@ void LoadMainSceneFirst(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto game = std::make_unique<HeadlessGame>(static_cast<int>(state.range(0)));
-    const long before = HeapAllocations();
+    const long before = AllocationCount();
     state.ResumeTiming();
     const int took = game->LoadUntilReady();
     state.PauseTiming();
-    allocations += HeapAllocations() - before;
+    allocations += AllocationCount() - before;
     std::string why = CheckLoaded(*game, took);
     game.reset();
     state.ResumeTiming();

@@ -9,7 +9,6 @@
 #include <new>
 #include <vector>
 
-#include "bench/support/heap_counter.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/navigation/nav_mesh_obstacle.h"
 #include "engine/navigation/nav_mesh_source.h"
@@ -17,6 +16,7 @@
 #include "engine/navigation/navigation_types.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/scene/runtime.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -85,11 +85,11 @@ void BM_CrowdUpdate100Chasing(benchmark::State& state) {
   for (int i = 0; i < 120; ++i) {
     frame();  // paths planned, crowd under way
   }
-  const long before = HeapAllocations();
+  const long before = AllocationCount();
   for (auto _ : state) {
     frame();
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(HeapAllocations() - before),
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(AllocationCount() - before),
                                                 benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CrowdUpdate100Chasing)->Unit(benchmark::kMillisecond);
@@ -98,11 +98,11 @@ void BM_BuildNavMesh(benchmark::State& state) {
   const float side = static_cast<float>(state.range(0));
   const int boxes = static_cast<int>(state.range(1));
   Level level(side, boxes, 0);
-  const long before = HeapAllocations();
+  const long before = AllocationCount();
   for (auto _ : state) {
     benchmark::DoNotOptimize(level.surface->BuildNavMesh());
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(HeapAllocations() - before),
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(AllocationCount() - before),
                                                 benchmark::Counter::kAvgIterations);
   if (!level.world.hasNavMesh()) {
     state.SkipWithError("no mesh was built");
@@ -123,12 +123,12 @@ void BM_ObstacleSwitch(benchmark::State& state) {
     state.PauseTiming();
     obstacle->SetEnabled(!enable);
     level.world.Step(kFrame);
-    const long before = HeapAllocations();
+    const long before = AllocationCount();
     state.ResumeTiming();
     obstacle->SetEnabled(enable);
     level.world.Step(kFrame);
     state.PauseTiming();
-    allocs += HeapAllocations() - before;
+    allocs += AllocationCount() - before;
     state.ResumeTiming();
   }
   state.counters["allocs"] =

@@ -24,8 +24,13 @@ function(looptrap_test_folder name)
                        DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# looptrap_count_allocations(TARGET): the test program counts its global allocations
-# (tests/support/allocation_counter.h).
+# looptrap_count_allocations(TARGET [LIBRARIES]): the program counts its global allocations
+# (tests/support/allocation_counter.h); with LIBRARIES also those of Bullet, Recast and Detour,
+# which the program must link.
 function(looptrap_count_allocations target)
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/allocation_counter.cpp)
+  if("LIBRARIES" IN_LIST ARGN)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/library_allocation_hooks.cpp)
+    target_link_libraries(${target} PRIVATE lt_bullet lt_recast)
+  endif()
 endfunction()

@@ -1,6 +1,7 @@
 #include "engine/ui/button.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
@@ -22,6 +23,27 @@ void ButtonClickedEvent::AddListener(const void* receiver, std::string_view key,
 void ButtonClickedEvent::RemoveListener(const void* receiver, std::string_view key) {
   for (Listener& l : listeners_) {
     if (l.receiver == receiver && l.key == key) {
+      l.removed = true;
+    }
+  }
+  EraseRemovedUnlessInvoking();
+}
+
+Subscription ButtonClickedEvent::Subscribe(std::function<void()> fn) {
+  Listener listener{nullptr, std::string(), std::move(fn)};
+  listener.id = ++lastId_;
+  ListenerKey key;
+  static_assert(sizeof listener.id <= sizeof key.bytes);
+  std::memcpy(key.bytes, &listener.id, sizeof listener.id);
+  listeners_.push_back(std::move(listener));
+  return MakeSubscription(key);
+}
+
+void ButtonClickedEvent::Unsubscribe(const ListenerKey& key) {
+  uint64_t id = 0;
+  std::memcpy(&id, key.bytes, sizeof id);
+  for (Listener& l : listeners_) {
+    if (l.id == id) {
       l.removed = true;
     }
   }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/color.h"
+#include "engine/core/subscription.h"
 #include "engine/scene/component.h"
 #include "engine/scene/reflection.h"
 #include "engine/ui/graphic.h"
@@ -14,11 +16,17 @@ namespace engine {
 
 // The listeners of a button's click. A listener is known by its (receiver, key) pair, so a
 // receiver can remove a listener it added without keeping the function: adding the same pair
-// twice calls it twice, and RemoveListener removes every listener with the pair.
-class ButtonClickedEvent {
+// twice calls it twice, and RemoveListener removes every listener with the pair. Subscribe adds
+// a listener owned by the handle it returns instead.
+class ButtonClickedEvent : public SubscriptionSource {
  public:
+  ButtonClickedEvent() = default;
+  ~ButtonClickedEvent() = default;
+
   void AddListener(const void* receiver, std::string_view key, std::function<void()> fn);
   void RemoveListener(const void* receiver, std::string_view key);
+  // A listener that stays until the handle is reset or destroyed (or the button goes).
+  Subscription Subscribe(std::function<void()> fn);
   int listenerCount() const;
 
   // Calls the listeners in the order they were added. A listener may add or remove listeners
@@ -32,12 +40,15 @@ class ButtonClickedEvent {
     std::string key;
     std::function<void()> fn;
     bool removed = false;
+    uint64_t id = 0;  // non-zero for a listener owned by a Subscription
   };
+  void Unsubscribe(const ListenerKey& key) override;
   // Entries marked removed stay in place while a call is running, so that indexes hold.
   void EraseRemovedUnlessInvoking();
 
   std::vector<Listener> listeners_;
   int invoking_ = 0;  // nesting depth; removal only marks entries while > 0
+  uint64_t lastId_ = 0;
 };
 
 // Turns a press and release over its object (or its children) into onClick. The UiSystem

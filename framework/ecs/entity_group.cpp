@@ -8,20 +8,15 @@
 
 namespace RuvoUtility {
 
-EntityGroup::EntityGroup(int64_t bit) : groupBit(bit), events_(ChannelTable::current()) {
-  events_->onAddEntity.AddListener(this, &EntityGroup::AddEntity);
-  events_->onRemoveEntity.AddListener(this, &EntityGroup::RemoveEntity);
-}
-
-EntityGroup::~EntityGroup() {
-  if (events_ != nullptr && events_ == ChannelTable::current()) {
-    OnDestroy();
-  }
+EntityGroup::EntityGroup(int64_t bit) : groupBit(bit) {
+  GameEvent& events = *ChannelTable::current();
+  addEntity_ = events.onAddEntity.Subscribe(this, &EntityGroup::AddEntity);
+  removeEntity_ = events.onRemoveEntity.Subscribe(this, &EntityGroup::RemoveEntity);
 }
 
 void EntityGroup::OnDestroy() {
-  events_->onAddEntity.RemoveListener(this, &EntityGroup::AddEntity);
-  events_->onRemoveEntity.RemoveListener(this, &EntityGroup::RemoveEntity);
+  addEntity_.Reset();
+  removeEntity_.Reset();
 }
 
 void EntityGroup::AddEntity(Entity* entity) {

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/subscription.h"
+
 namespace RuvoUtility {
 
 class Entity;
-class GameEvent;
 
 // The entities that carry every bit of a mask, kept in slots. It listens to onAddEntity and
 // onRemoveEntity of the channel table current at its construction and sees only announcements
@@ -16,9 +17,6 @@ class GameEvent;
 class EntityGroup {
  public:
   explicit EntityGroup(int64_t bit);
-  // Unsubscribes when the table subscribed to is still the current one (an older table has
-  // been destroyed with its subscriptions).
-  ~EntityGroup();
   EntityGroup(const EntityGroup&) = delete;
   EntityGroup& operator=(const EntityGroup&) = delete;
 
@@ -29,7 +27,7 @@ class EntityGroup {
 
   int64_t groupBit;
 
-  // Removes both listeners from the table subscribed to.
+  // Stops listening to the table subscribed to (destroying the group does the same).
   void OnDestroy();
 
  private:
@@ -39,7 +37,8 @@ class EntityGroup {
   std::vector<Entity*> groupEntities_;
   std::vector<int32_t> bannedIndexies;  // emptied slots, in the order they were emptied
   int32_t grouCount_ = 0;
-  GameEvent* events_;  // the table subscribed to; not owned
+  engine::Subscription addEntity_;
+  engine::Subscription removeEntity_;
 };
 
 }  // namespace RuvoUtility

@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/subscription.h"
+
 namespace RuvoUtility {
 
 // A named event channel: an ordered list of listeners raised with the payload values T...
@@ -15,9 +17,15 @@ namespace RuvoUtility {
 // A raise walks the live list from the newest subscriber down to the oldest by position and
 // copies nothing, so a listener may remove itself or any later subscriber while it is called,
 // a listener subscribed during a raise is first called by the next raise, and raises may nest.
+//
+// Subscribe hands back an engine::Subscription that removes the listener when its owner drops it;
+// a handle outliving the channel (the level's table was replaced) does nothing.
 template <class... T>
-class Communicator {
+class Communicator : public engine::SubscriptionSource {
  public:
+  Communicator() = default;
+  ~Communicator() = default;
+
   // Number of listeners; equals the list's length after every add, remove and clear.
   int32_t count = 0;
 
@@ -27,20 +35,30 @@ class Communicator {
   template <class R, class C, class... A>
   void AddListener(R* receiver, void (C::*method)(A...)) {
     Listener listener = MakeListener(receiver, method);
-    if (Find(listener) < 0) {
+    if (Find(listener.key) < 0) {
       actionList_.push_back(listener);
     }
     count = static_cast<int32_t>(actionList_.size());
   }
 
+  // AddListener, with a handle that removes the listener again when it is reset or destroyed.
+  // When the pair is subscribed already the handle is empty: the first subscription stays the
+  // one that owns the listener.
+  template <class R, class C, class... A>
+  engine::Subscription Subscribe(R* receiver, void (C::*method)(A...)) {
+    Listener listener = MakeListener(receiver, method);
+    if (Find(listener.key) >= 0) {
+      return {};
+    }
+    actionList_.push_back(listener);
+    count = static_cast<int32_t>(actionList_.size());
+    return MakeSubscription(listener.key);
+  }
+
   // Removes the first listener equal to (receiver, method); later listeners move down one place.
   template <class R, class C, class... A>
   void RemoveListener(R* receiver, void (C::*method)(A...)) {
-    int32_t index = Find(MakeListener(receiver, method));
-    if (index >= 0) {
-      actionList_.erase(actionList_.begin() + index);
-    }
-    count = static_cast<int32_t>(actionList_.size());
+    Remove(MakeListener(receiver, method).key);
   }
 
   // Calls the listeners present now, newest first. A listener that throws ends the raise: the
@@ -53,9 +71,9 @@ class Communicator {
       if (static_cast<size_t>(i) >= actionList_.size()) {
         continue;
       }
-      // A copy of the 32-byte entry: the call may append listeners and move the list.
+      // A copy of the 40-byte entry: the call may append listeners and move the list.
       Listener listener = actionList_[static_cast<size_t>(i)];
-      listener.thunk(listener.receiver, listener.method, args...);
+      listener.thunk(listener.key, args...);
     }
   }
 
@@ -65,32 +83,25 @@ class Communicator {
   }
 
  private:
-  // Large enough for a pointer to member function on the Itanium C++ ABI (pointer + adjustment).
-  struct MethodKey {
-    alignas(void*) unsigned char bytes[2 * sizeof(void*)];
-    bool operator==(const MethodKey& other) const {
-      return std::memcmp(bytes, other.bytes, sizeof bytes) == 0;
-    }
-  };
-  using Thunk = void (*)(void* receiver, const MethodKey& method, T... args);
+  using Thunk = void (*)(const engine::ListenerKey& key, T... args);
 
   struct Listener {
-    void* receiver;
-    MethodKey method;
-    // One function per (class, method signature); it also tells methods of unrelated classes
-    // apart whose receivers happen to share an address.
+    // Receiver (as the class that declares the method), method bytes, and a tag per (class,
+    // method signature) that also tells methods of unrelated classes apart whose receivers happen
+    // to share an address.
+    engine::ListenerKey key;
     Thunk thunk;
-    bool operator==(const Listener& other) const {
-      return receiver == other.receiver && thunk == other.thunk && method == other.method;
-    }
   };
 
   template <class C, class... A>
-  static void Call(void* receiver, const MethodKey& key, T... args) {
+  static inline const char kMethodTag = 0;
+
+  template <class C, class... A>
+  static void Call(const engine::ListenerKey& key, T... args) {
     using Method = void (C::*)(A...);
     Method method;
     std::memcpy(&method, key.bytes, sizeof method);
-    (static_cast<C*>(receiver)->*method)(args...);
+    (static_cast<C*>(const_cast<void*>(key.receiver))->*method)(args...);
   }
 
   template <class R, class C, class... A>
@@ -100,24 +111,36 @@ class Communicator {
     static_assert(std::is_invocable_v<void (C::*)(A...), C*, T...>,
                   "the channel's payload must convert to the method's parameters");
     using Method = void (C::*)(A...);
-    static_assert(sizeof(Method) <= sizeof(MethodKey::bytes), "unsupported member pointer size");
+    static_assert(sizeof(Method) <= sizeof(engine::ListenerKey::bytes),
+                  "unsupported member pointer size");
     Listener listener{};
     // The receiver is kept as the class that declares the method, so that a receiver reached
     // through a derived pointer and through a base pointer gives the same listener.
-    listener.receiver = static_cast<void*>(static_cast<C*>(receiver));
-    std::memcpy(listener.method.bytes, &method, sizeof method);
+    listener.key.receiver = static_cast<const void*>(static_cast<C*>(receiver));
+    std::memcpy(listener.key.bytes, &method, sizeof method);
+    listener.key.kind = &kMethodTag<C, A...>;
     listener.thunk = &Call<C, A...>;
     return listener;
   }
 
-  int32_t Find(const Listener& listener) const {
+  int32_t Find(const engine::ListenerKey& key) const {
     for (size_t i = 0; i < actionList_.size(); ++i) {
-      if (actionList_[i] == listener) {
+      if (actionList_[i].key == key) {
         return static_cast<int32_t>(i);
       }
     }
     return -1;
   }
+
+  void Remove(const engine::ListenerKey& key) {
+    int32_t index = Find(key);
+    if (index >= 0) {
+      actionList_.erase(actionList_.begin() + index);
+    }
+    count = static_cast<int32_t>(actionList_.size());
+  }
+
+  void Unsubscribe(const engine::ListenerKey& key) override { Remove(key); }
 
   std::vector<Listener> actionList_;  // subscription order: the first subscriber is at position 0
 };

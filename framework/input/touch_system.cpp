@@ -17,11 +17,11 @@ GameEvent& Events() {
 
 TouchSystem::TouchSystem() {
   IsCheck = true;
-  Events().onEnableTounch.AddListener(this, &TouchSystem::OnEnableTouch);
+  enableTouch_ = Events().onEnableTounch.Subscribe(this, &TouchSystem::OnEnableTouch);
 }
 
 void TouchSystem::OnDestroy() {
-  Events().onEnableTounch.RemoveListener(this, &TouchSystem::OnEnableTouch);
+  enableTouch_.Reset();
 }
 
 void TouchSystem::OnEnableTouch(bool enable) {

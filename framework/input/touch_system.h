@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/subscription.h"
 #include "engine/core/vec.h"
 #include "engine/physics/physics.h"
 #include "framework/input/hold_free_latch.h"
@@ -75,6 +76,7 @@ class TouchSystem : public IGameSystem, public IUpdateSystem {
   bool isLongTouchCheck = false;
   float longTouchCheckSec = 0;
   HoldFreeLatch holdFree;
+  engine::Subscription enableTouch_;
 };
 
 }  // namespace RuvoUtility

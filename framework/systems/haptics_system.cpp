@@ -4,15 +4,9 @@
 
 namespace RuvoUtility {
 
-HapticsSystem::HapticsSystem() : events_(Singleton::CurrentGameEvent()) {
-  events_->onVribrate.AddListener(this, &HapticsSystem::Vibrate);
-}
-
-HapticsSystem::~HapticsSystem() {
-  if (events_ == Singleton::CurrentGameEvent()) {
-    events_->onVribrate.RemoveListener(this, &HapticsSystem::Vibrate);
-  }
-}
+HapticsSystem::HapticsSystem()
+    : vibrate_(
+          Singleton::instance->gameEvent->onVribrate.Subscribe(this, &HapticsSystem::Vibrate)) {}
 
 void HapticsSystem::Vibrate(HapticsType /*type*/) {}
 

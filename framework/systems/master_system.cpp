@@ -24,10 +24,10 @@ MasterSystem::MasterSystem(std::vector<std::unique_ptr<IGameSystem>> _systems)
   }
   entityManager = Singleton::instance->entityManager.get();
   GameEvent& events = *Singleton::instance->gameEvent;
-  events.onAddSystem.AddListener(this, &MasterSystem::OnAddSystem);
-  events.onRemoveSystem.AddListener(this, &MasterSystem::OnRemoveSystem);
-  events.onAddEntity.AddListener(this, &MasterSystem::OnAddEntity);
-  events.onRemoveEntity.AddListener(this, &MasterSystem::OnRemoveEntity);
+  addSystem_ = events.onAddSystem.Subscribe(this, &MasterSystem::OnAddSystem);
+  removeSystem_ = events.onRemoveSystem.Subscribe(this, &MasterSystem::OnRemoveSystem);
+  addEntity_ = events.onAddEntity.Subscribe(this, &MasterSystem::OnAddEntity);
+  removeEntity_ = events.onRemoveEntity.Subscribe(this, &MasterSystem::OnRemoveEntity);
 }
 
 MasterSystem::~MasterSystem() {
@@ -85,25 +85,16 @@ void MasterSystem::Destructor() {
 }
 
 void MasterSystem::RemoveAllEvent() {
-  // The table subscribed to is the current one unless a reset has replaced it; a replaced table
-  // is gone with every subscription, and removing from the new one changes nothing.
-  GameEvent* events = Singleton::CurrentGameEvent();
-  if (events == nullptr) {
-    return;
-  }
-  events->onAddSystem.RemoveListener(this, &MasterSystem::OnAddSystem);
-  events->onRemoveSystem.RemoveListener(this, &MasterSystem::OnRemoveSystem);
-  events->onAddEntity.RemoveListener(this, &MasterSystem::OnAddEntity);
-  events->onRemoveEntity.RemoveListener(this, &MasterSystem::OnRemoveEntity);
+  // A table replaced by a reset is gone with these subscriptions; resetting them then does nothing.
+  addSystem_.Reset();
+  removeSystem_.Reset();
+  addEntity_.Reset();
+  removeEntity_.Reset();
 }
 
 void MasterSystem::DestroyAllSystem() {
-  // The systems remove their listeners from the current table; with none left there is
-  // nothing to remove them from.
-  if (Singleton::CurrentGameEvent() != nullptr) {
-    for (size_t i = 0; i < systems.size(); ++i) {
-      systems[i]->OnDestroy();
-    }
+  for (size_t i = 0; i < systems.size(); ++i) {
+    systems[i]->OnDestroy();
   }
   systems.clear();
   updateSystems.clear();

@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/subscription.h"
 #include "framework/systems/game_system.h"
 
 namespace RuvoUtility {
 
 class Entity;
 class EntityManager;
-class GameEvent;
 
 // The scheduler of one level: holds the level's systems in a fixed order, drives the per-frame
 // ones every frame and the per-step ones every physics step, and hands every entity announcement
@@ -59,6 +59,10 @@ class MasterSystem {
 
   std::vector<std::unique_ptr<IGameSystem>> ownedSystems_;
   bool destroyed_ = false;
+  engine::Subscription addSystem_;
+  engine::Subscription removeSystem_;
+  engine::Subscription addEntity_;
+  engine::Subscription removeEntity_;
 };
 
 }  // namespace RuvoUtility

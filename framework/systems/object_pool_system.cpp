@@ -30,16 +30,13 @@ struct ObjectPoolSystem::PoolHandle {
   Entity* operator()(int64_t bit) const { return pool->GetPoolEntity(bit); }
 };
 
-ObjectPoolSystem::ObjectPoolSystem()
-    : events_(Singleton::CurrentGameEvent()), module_(Singleton::instance->gameModule.get()) {
-  events_->onSetPool.AddListener(this, &ObjectPoolSystem::SetPoolEntity);
+ObjectPoolSystem::ObjectPoolSystem() : module_(Singleton::instance->gameModule.get()) {
+  setPool_ =
+      Singleton::instance->gameEvent->onSetPool.Subscribe(this, &ObjectPoolSystem::SetPoolEntity);
   module_->GetPoolEntity = PoolHandle{this};
 }
 
 ObjectPoolSystem::~ObjectPoolSystem() {
-  if (events_ == Singleton::CurrentGameEvent()) {
-    OnDestroy();
-  }
   // Withdraw the published entry only if it still leads here and its table is still current.
   if (Singleton::instance != nullptr && Singleton::instance->gameModule.get() == module_) {
     auto* handle = module_->GetPoolEntity.target<PoolHandle>();
@@ -50,7 +47,7 @@ ObjectPoolSystem::~ObjectPoolSystem() {
 }
 
 void ObjectPoolSystem::OnDestroy() {
-  events_->onSetPool.RemoveListener(this, &ObjectPoolSystem::SetPoolEntity);
+  setPool_.Reset();
 }
 
 void ObjectPoolSystem::SetPoolEntity(int64_t bit, EntityComponent* ec, int32_t count) {

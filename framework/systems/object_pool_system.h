@@ -4,13 +4,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/subscription.h"
 #include "framework/systems/game_system.h"
 
 namespace RuvoUtility {
 
 class Entity;
 class EntityComponent;
-class GameEvent;
 class GameModule;
 
 // Per key, a list of entities built from one template: entry 0 is the template's own entity,
@@ -48,8 +48,8 @@ class ObjectPoolSystem : public IGameSystem, public IUpdateSystem {
 
   std::unordered_map<int64_t, std::vector<Entity*>> poolEntities;
   std::vector<Entity*> lifeTimeList;  // handed-out entities with a lifetime, in hand-out order
-  GameEvent* events_;                 // the table subscribed to; not owned
   GameModule* module_;                // the service table published to; not owned
+  engine::Subscription setPool_;
 };
 
 }  // namespace RuvoUtility

@@ -29,9 +29,8 @@ class Singleton {
   // a new entity manager.
   void Reset();
 
-  // The channel table of the current instance, or null before the first Init. Objects that
-  // subscribed to a table compare it with this before unsubscribing from their destructors:
-  // a table that is no longer current has been destroyed with its subscriptions.
+  // The channel table of the current instance, or null before the first Init. Subscriptions
+  // need no such check: a handle whose table was replaced does nothing.
   static GameEvent* CurrentGameEvent() { return ChannelTable::current(); }
 
   std::unique_ptr<GameEvent> gameEvent;

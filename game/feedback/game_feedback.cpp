@@ -182,10 +182,10 @@ void GameFeedback::FollowLevel() {
 
 void GameFeedback::JoinLevel(RuvoUtility::GameEvent& events) {
   events_ = &events;
-  events.onGenerateHole.AddListener(this, &GameFeedback::OnGenerateHole);
-  events.onDropObj.AddListener(this, &GameFeedback::OnDropObj);
-  events.onTriggerEnter.AddListener(this, &GameFeedback::OnTriggerEnter);
-  events.onGameCleared.AddListener(this, &GameFeedback::OnGameCleared);
+  subscriptions_.Add(events.onGenerateHole.Subscribe(this, &GameFeedback::OnGenerateHole));
+  subscriptions_.Add(events.onDropObj.Subscribe(this, &GameFeedback::OnDropObj));
+  subscriptions_.Add(events.onTriggerEnter.Subscribe(this, &GameFeedback::OnTriggerEnter));
+  subscriptions_.Add(events.onGameCleared.Subscribe(this, &GameFeedback::OnGameCleared));
 
   dust_.EnsureCreated(runtime_.persistentScene());
   dust_.Clear();
@@ -213,13 +213,8 @@ void GameFeedback::JoinLevel(RuvoUtility::GameEvent& events) {
 }
 
 void GameFeedback::LeaveLevel() {
-  // Only a table that is still the current one holds these listeners; a replaced one is gone.
-  if (events_ != nullptr && events_ == RuvoUtility::Singleton::CurrentGameEvent()) {
-    events_->onGenerateHole.RemoveListener(this, &GameFeedback::OnGenerateHole);
-    events_->onDropObj.RemoveListener(this, &GameFeedback::OnDropObj);
-    events_->onTriggerEnter.RemoveListener(this, &GameFeedback::OnTriggerEnter);
-    events_->onGameCleared.RemoveListener(this, &GameFeedback::OnGameCleared);
-  }
+  // A replaced table is gone with these subscriptions; ending them then touches nothing.
+  subscriptions_.Clear();
   events_ = nullptr;
   fallingCount_ = 0;  // the bodies belong to the scene that goes
   fallingRenderers_.clear();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/subscription.h"
 #include "engine/core/vec.h"
 #include "engine/scene/runtime.h"
 #include "game/definitions/player_settings.h"
@@ -125,7 +126,8 @@ class GameFeedback : public engine::RuntimeService, public engine::FrameHandler 
 
   // The level followed: its channel table and scene, and what was found in them. All of it
   // is dropped as soon as either changes.
-  RuvoUtility::GameEvent* events_ = nullptr;
+  RuvoUtility::GameEvent* events_ = nullptr;  // the table joined, to notice its replacement
+  engine::SubscriptionList subscriptions_;
   engine::Scene* scene_ = nullptr;
   engine::Transform* player_ = nullptr;
   PlayerComponent* playerData_ = nullptr;

@@ -28,14 +28,15 @@ using RuvoUtility::Singleton;
 
 namespace {
 constexpr float kFadeSeconds = 0.366f;
-}
+constexpr int kTargetFrameRate = 60;
+}  // namespace
 
 GameMain::GameMain() = default;
 GameMain::~GameMain() = default;
 
 void GameMain::Awake() {
   CheckAuthoredReferences();
-  engine::Time::Current().targetFrameRate = 60;
+  engine::Time::Current().targetFrameRate = kTargetFrameRate;
   // The close fade runs as a routine of this object, so it ends with the scene.
   StartRoutine(FadeManager::Instance()->CorClose(kFadeSeconds));
   preferences = engine::Runtime::Current().GetService<engine::Preferences>();
@@ -132,7 +133,8 @@ engine::Routine GameMain::InitializedEnumerator() {
   SetUpEvent();
   co_await engine::WaitFrame{};
   Singleton::instance->gameEvent->onEnableTounch.Invoke(true);
-  Singleton::instance->gameEvent->onOneTouchBegin.AddListener(this, &GameMain::OnGamePlayed);
+  touchBegin_ =
+      Singleton::instance->gameEvent->onOneTouchBegin.Subscribe(this, &GameMain::OnGamePlayed);
   co_await engine::WaitFrame{};
   isReady = true;
   FadeManager::Instance()->Open(nullptr, kFadeSeconds);
@@ -166,33 +168,29 @@ void GameMain::LoadLevel() {
 void GameMain::SetUpMasterSystem() {
   RuvoUtility::Entity* playerEntity = playerCharaEc->ToEntity();
   masterSystem = std::make_unique<RuvoUtility::MasterSystem>(
-      BuildGameSystems(SystemSetup{gameSettings, currentLevelEntity, playerEntity, mainCamera,
+      BuildGameSystems(SystemSetup{*gameSettings, currentLevelEntity, playerEntity, mainCamera,
                                    startCanvas, playCanvas, clearCanvas, failureCanvas}));
   Singleton::instance->gameEvent->onFinishedLoad.Invoke();
 }
 
 void GameMain::SetUpEvent() {
   auto& events = *Singleton::instance->gameEvent;
-  events.onGameCleared.AddListener(this, &GameMain::OnGameCleared);
-  events.onGameNextLevel.AddListener(this, &GameMain::OnGameNextLevel);
+  gameCleared_ = events.onGameCleared.Subscribe(this, &GameMain::OnGameCleared);
+  nextLevel_ = events.onGameNextLevel.Subscribe(this, &GameMain::OnGameNextLevel);
 }
 
 void GameMain::RemoveAllEvent() {
-  if (Singleton::instance == nullptr || Singleton::instance->gameEvent == nullptr) {
-    return;
-  }
-  auto& events = *Singleton::instance->gameEvent;
-  events.onGameCleared.RemoveListener(this, &GameMain::OnGameCleared);
-  events.onGameNextLevel.RemoveListener(this, &GameMain::OnGameNextLevel);
+  gameCleared_.Reset();
+  nextLevel_.Reset();
 }
 
 void GameMain::OnGamePlayed(engine::Vec3 /*pos*/) {
-  Singleton::instance->gameEvent->onOneTouchBegin.RemoveListener(this, &GameMain::OnGamePlayed);
+  touchBegin_.Reset();
   Singleton::instance->gameEvent->onGamePlayed.Invoke();
 }
 
 void GameMain::OnGameCleared(bool isResult) {
-  Singleton::instance->gameEvent->onGameCleared.RemoveListener(this, &GameMain::OnGameCleared);
+  gameCleared_.Reset();
   float score = static_cast<float>(currentLevelEntity->GetComponent<LevelComponent>()->level);
   engine::Analytics::LevelFinish(isResult, score, std::to_string(saveData.level));
   // The stored number comes from the player's file: at the highest number a clear keeps it
@@ -204,7 +202,7 @@ void GameMain::OnGameCleared(bool isResult) {
 }
 
 void GameMain::OnGameNextLevel() {
-  Singleton::instance->gameEvent->onGameNextLevel.RemoveListener(this, &GameMain::OnGameNextLevel);
+  nextLevel_.Reset();
   engine::Runtime::Current().LoadScene("MainScene");
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/routine.h"
+#include "engine/core/subscription.h"
 #include "engine/core/vec.h"
 #include "engine/scene/component.h"
 #include "engine/scene/reflection.h"
@@ -81,4 +82,7 @@ class GameMain : public engine::Component {
   SaveData saveData;
   RuvoUtility::Entity* currentLevelEntity = nullptr;
   engine::Preferences* preferences = nullptr;
+  engine::Subscription touchBegin_;
+  engine::Subscription gameCleared_;
+  engine::Subscription nextLevel_;
 };

@@ -5,13 +5,14 @@
 #include "framework/ecs/entity.h"
 #include "game/definitions/game_settings.h"
 
-CameraFollowSystem::CameraFollowSystem(GameSettings* _settings, engine::Transform* _mainCamera,
+CameraFollowSystem::CameraFollowSystem(const GameSettings& _settings,
+                                       engine::Transform* _mainCamera,
                                        RuvoUtility::Entity* _playerEntity)
     : settings(_settings), mainCamera(_mainCamera), playerEntity(_playerEntity) {}
 
 void CameraFollowSystem::OnUpdate(float /*deltaTime*/) {
-  const float distance = settings->cameraFollowDis;
-  const engine::Vec3 dir = settings->cameraFollowDir;
+  const float distance = settings.cameraFollowDis;
+  const engine::Vec3 dir = settings.cameraFollowDir;
   const engine::Vec3 offset{distance * dir.x, distance * dir.y, distance * dir.z};
   mainCamera->SetPosition(playerEntity->transform->position() + offset);
 }

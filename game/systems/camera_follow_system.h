@@ -15,14 +15,14 @@ class GameSettings;
 // no channel.
 class CameraFollowSystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUpdateSystem {
  public:
-  CameraFollowSystem(GameSettings* _settings, engine::Transform* _mainCamera,
+  CameraFollowSystem(const GameSettings& _settings, engine::Transform* _mainCamera,
                      RuvoUtility::Entity* _playerEntity);
 
   // Places the camera; deltaTime is not used.
   void OnUpdate(float deltaTime) override;
   void OnDestroy() override;
 
-  GameSettings* settings = nullptr;
+  const GameSettings& settings;
   engine::Transform* mainCamera = nullptr;
   RuvoUtility::Entity* playerEntity = nullptr;
 };

@@ -97,13 +97,14 @@ class AuthoringCheck {
 
 }  // namespace
 
-CharacterControllSystem::CharacterControllSystem(Entity* _playerEntity, GameSettings* _settings,
+CharacterControllSystem::CharacterControllSystem(Entity* _playerEntity,
+                                                 const GameSettings& _settings,
                                                  Entity* _levelEntity)
     : playerEntity(_playerEntity),
       settings(_settings),
       layerMask(1 << Define::Layer::Obstacle),
       specialLen(1) {
-  walkedPosies.reserve(TrailCapacity(settings->lineMaxLen));
+  walkedPosies.reserve(TrailCapacity(settings.lineMaxLen));
 
   const AuthoringCheck entityCheck(playerEntity, "EntityComponent.components");
   player_ = entityCheck.Require(playerEntity->GetComponent<PlayerComponent>(), "PlayerComponent");
@@ -134,7 +135,7 @@ CharacterControllSystem::CharacterControllSystem(Entity* _playerEntity, GameSett
   cutterCheck.Require(cutter_->boxCollider, "boxCollider");
   cutterCheck.Require(cutter_->rb, "rb");
 
-  line_->SetMaterial(settings->lineMat);
+  line_->SetMaterial(settings.lineMat);
   playerEntity->transform->SetPosition(level->playerStart->position());
   player_->cutterMat->SetFloat(kRange, 0);
 
@@ -143,18 +144,17 @@ CharacterControllSystem::CharacterControllSystem(Entity* _playerEntity, GameSett
   // The start point, without the trail's raise: the trail is never empty.
   walkedPosies.push_back(playerEntity->transform->position());
 
-  events_ = RuvoUtility::Singleton::CurrentGameEvent();
-  events_->onOneTouchBegin.AddListener(this, &CharacterControllSystem::OnTouchBegin);
-  events_->onOneTouchMove.AddListener(this, &CharacterControllSystem::OnTouchMove);
-  events_->onOneTouchEnded.AddListener(this, &CharacterControllSystem::OnTouchEnd);
-  events_->onAnimatorIK.AddListener(this, &CharacterControllSystem::OnAnimatorIK);
-  events_->onTriggerEnter.AddListener(this, &CharacterControllSystem::OnTriggerEnter);
-  events_->onGameCleared.AddListener(this, &CharacterControllSystem::OnGameCleared);
-  events_->onDroppedSuccess.AddListener(this, &CharacterControllSystem::OnDroppedSuccess);
-}
-
-CharacterControllSystem::~CharacterControllSystem() {
-  RemoveAllEvent();
+  RuvoUtility::GameEvent& events = *RuvoUtility::Singleton::instance->gameEvent;
+  subscriptions_.Add(
+      events.onOneTouchBegin.Subscribe(this, &CharacterControllSystem::OnTouchBegin));
+  subscriptions_.Add(events.onOneTouchMove.Subscribe(this, &CharacterControllSystem::OnTouchMove));
+  subscriptions_.Add(events.onOneTouchEnded.Subscribe(this, &CharacterControllSystem::OnTouchEnd));
+  subscriptions_.Add(events.onAnimatorIK.Subscribe(this, &CharacterControllSystem::OnAnimatorIK));
+  subscriptions_.Add(
+      events.onTriggerEnter.Subscribe(this, &CharacterControllSystem::OnTriggerEnter));
+  subscriptions_.Add(events.onGameCleared.Subscribe(this, &CharacterControllSystem::OnGameCleared));
+  subscriptions_.Add(
+      events.onDroppedSuccess.Subscribe(this, &CharacterControllSystem::OnDroppedSuccess));
 }
 
 void CharacterControllSystem::OnUpdate(float deltaTime) {
@@ -168,17 +168,7 @@ void CharacterControllSystem::OnDestroy() {
 }
 
 void CharacterControllSystem::RemoveAllEvent() {
-  // A table replaced by a reset is gone with every subscription in it.
-  if (events_ == nullptr || events_ != RuvoUtility::Singleton::CurrentGameEvent()) {
-    return;
-  }
-  events_->onOneTouchBegin.RemoveListener(this, &CharacterControllSystem::OnTouchBegin);
-  events_->onOneTouchMove.RemoveListener(this, &CharacterControllSystem::OnTouchMove);
-  events_->onOneTouchEnded.RemoveListener(this, &CharacterControllSystem::OnTouchEnd);
-  events_->onAnimatorIK.RemoveListener(this, &CharacterControllSystem::OnAnimatorIK);
-  events_->onTriggerEnter.RemoveListener(this, &CharacterControllSystem::OnTriggerEnter);
-  events_->onGameCleared.RemoveListener(this, &CharacterControllSystem::OnGameCleared);
-  events_->onDroppedSuccess.RemoveListener(this, &CharacterControllSystem::OnDroppedSuccess);
+  subscriptions_.Clear();
 }
 
 void CharacterControllSystem::UpdateCharacter(float deltaTime) {
@@ -190,11 +180,11 @@ void CharacterControllSystem::UpdateCharacter(float deltaTime) {
   const Vec3 probeDir = body.forward();
 
   // Turning toward the zero vector keeps the heading.
-  body.SetForward(engine::RotateTowards(probeDir, forwardDir, settings->rotateSpeed * deltaTime));
+  body.SetForward(engine::RotateTowards(probeDir, forwardDir, settings.rotateSpeed * deltaTime));
 
   engine::RaycastHit hit;
   if (!engine::Physics::Raycast(origin, probeDir, hit, kProbeLength, layerMask)) {
-    body.SetPosition(body.position() + body.forward() * deltaTime * settings->playerMoveSpeed);
+    body.SetPosition(body.position() + body.forward() * deltaTime * settings.playerMoveSpeed);
   }
 
   const Vec3 sample = body.position() + Vec3{0, kTrailHeight, 0};
@@ -203,7 +193,7 @@ void CharacterControllSystem::UpdateCharacter(float deltaTime) {
   }
   walkedPosies.push_back(sample);
   // One point per sample at most: a trail that is still too long shrinks over later samples.
-  if (TrailLength(walkedPosies) > settings->lineMaxLen * specialLen) {
+  if (TrailLength(walkedPosies) > settings.lineMaxLen * specialLen) {
     walkedPosies.erase(walkedPosies.begin());
   }
 
@@ -218,7 +208,7 @@ void CharacterControllSystem::UpdateCharacter(float deltaTime) {
     specialLen = 1;
     player_->cutterMat->SetFloat(kRange, 0);
     player_->specialCutEff->Stop();
-    line_->SetMaterial(settings->lineMat);
+    line_->SetMaterial(settings.lineMat);
     ResetTrail(sample);
   }
 }
@@ -306,7 +296,7 @@ void CharacterControllSystem::OnDroppedSuccess() {
     engine::Transform& body = *playerEntity->transform;
     ResetTrail(body.position() + Vec3{0, kTrailHeight, 0} + body.forward());
     player_->specialCutEff->Play();
-    line_->SetMaterial(settings->specialLineMat);
+    line_->SetMaterial(settings.specialLineMat);
     specialLen = kSpecialLen;
   }
 }

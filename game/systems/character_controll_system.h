@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/subscription.h"
 #include "engine/core/vec.h"
 #include "framework/systems/game_system.h"
 
@@ -13,7 +14,6 @@ class LineRenderer;
 }  // namespace engine
 namespace RuvoUtility {
 class Entity;
-class GameEvent;
 }  // namespace RuvoUtility
 class CutterComponent;
 class GameSettings;
@@ -32,15 +32,14 @@ class CharacterControllSystem : public RuvoUtility::IGameSystem, public RuvoUtil
  public:
   // Places the character at the level's start, builds the cutter's entity and subscribes to the
   // current channel table.
-  CharacterControllSystem(RuvoUtility::Entity* _playerEntity, GameSettings* _settings,
+  CharacterControllSystem(RuvoUtility::Entity* _playerEntity, const GameSettings& _settings,
                           RuvoUtility::Entity* _levelEntity);
-  // Unsubscribes when the table subscribed to is still the current one.
-  ~CharacterControllSystem() override;
   CharacterControllSystem(const CharacterControllSystem&) = delete;
   CharacterControllSystem& operator=(const CharacterControllSystem&) = delete;
 
   void OnUpdate(float deltaTime) override;
   void OnDestroy() override;
+  // Ends every channel subscription of this system.
   void RemoveAllEvent();
 
   // One step of movement and trail; deltaTime in seconds.
@@ -63,7 +62,7 @@ class CharacterControllSystem : public RuvoUtility::IGameSystem, public RuvoUtil
 
   RuvoUtility::Entity* playerEntity = nullptr;
   RuvoUtility::Entity* cutterEntity = nullptr;
-  GameSettings* settings = nullptr;
+  const GameSettings& settings;
   bool isReady = false;  // a touch is held and the level runs
   // The trail, oldest first. Never empty: it starts with the character's start point and every
   // reset appends a point at once.
@@ -77,7 +76,7 @@ class CharacterControllSystem : public RuvoUtility::IGameSystem, public RuvoUtil
  private:
   void ResetTrail(engine::Vec3 point);
 
-  RuvoUtility::GameEvent* events_ = nullptr;  // the table subscribed to
+  engine::SubscriptionList subscriptions_;
   // Handles resolved once from the entities (the records live as long as the scene objects).
   PlayerComponent* player_ = nullptr;
   engine::LineRenderer* line_ = nullptr;

@@ -49,33 +49,24 @@ EntityComponent* HitEntityComponent(const engine::RaycastHit& hit) {
 
 }  // namespace
 
-EnemyAiSystem::EnemyAiSystem(GameSettings* _settings, Entity* _playerEntity)
+EnemyAiSystem::EnemyAiSystem(const GameSettings& _settings, Entity* _playerEntity)
     : settings(_settings),
       enemyGroup(Define::Group::EnemyGroup()),
       playerEntity(_playerEntity),
       layerMask(1 << Define::Layer::Player),
-      events_(Singleton::CurrentGameEvent()) {
-  events_->onGamePlayed.AddListener(this, &EnemyAiSystem::OnGamePlayed);
-  events_->onGameCleared.AddListener(this, &EnemyAiSystem::OnGameCleared);
-  events_->onDropObj.AddListener(this, &EnemyAiSystem::OnDropObj);
-}
-
-EnemyAiSystem::~EnemyAiSystem() {
-  OnDestroy();
-}
+      events_(*Singleton::instance->gameEvent),
+      gamePlayed_(events_.onGamePlayed.Subscribe(this, &EnemyAiSystem::OnGamePlayed)),
+      gameCleared_(events_.onGameCleared.Subscribe(this, &EnemyAiSystem::OnGameCleared)),
+      dropObj_(events_.onDropObj.Subscribe(this, &EnemyAiSystem::OnDropObj)) {}
 
 void EnemyAiSystem::OnDestroy() {
-  // A table replaced by a reset is gone with its subscriptions.
-  if (events_ == nullptr || events_ != Singleton::CurrentGameEvent()) {
-    return;
-  }
-  events_->onGamePlayed.RemoveListener(this, &EnemyAiSystem::OnGamePlayed);
-  events_->onGameCleared.RemoveListener(this, &EnemyAiSystem::OnGameCleared);
-  events_->onDropObj.RemoveListener(this, &EnemyAiSystem::OnDropObj);
+  gamePlayed_.Reset();
+  gameCleared_.Reset();
+  dropObj_.Reset();
 }
 
 void EnemyAiSystem::OnGamePlayed() {
-  events_->onGamePlayed.RemoveListener(this, &EnemyAiSystem::OnGamePlayed);
+  gamePlayed_.Reset();
   isReady = true;
 }
 
@@ -95,7 +86,7 @@ void EnemyAiSystem::OnUpdate(float deltaTime) {
       e->dropTime += deltaTime;
       // The removal takes the enemy out of this group, so it is raised once.
       if (e->dropTime > kRemoveAfterDrop) {
-        events_->onRemoveEntity.Invoke(enemy);
+        events_.onRemoveEntity.Invoke(enemy);
         // By now it has fallen far below the ground; switching it off ends a free fall that
         // would otherwise go on for the rest of the level. Its pool only hands out enemies when
         // a level is placed, so the dropped copy is never given out again.
@@ -115,7 +106,7 @@ void EnemyAiSystem::LookAroundEnemy(Entity* enemyEntity) {
   for (int ray = 0; ray < kSightRays; ++ray) {
     engine::Vec3 origin = body.position() + engine::Vec3::Up() * kEyeHeight;
     engine::RaycastHit hit;
-    if (engine::Physics::Raycast(origin, direction, hit, settings->eyeLen, layerMask)) {
+    if (engine::Physics::Raycast(origin, direction, hit, settings.eyeLen, layerMask)) {
       EntityComponent* seen = HitEntityComponent(hit);
       if (seen == nullptr) {
         // Something on the player's layer that is no entity: the next ray looks the same way.
@@ -143,12 +134,12 @@ void EnemyAiSystem::OnDropObj(Entity* entity) {
   e->rb->SetConstraints(engine::RigidbodyConstraints::None);
   e->agent->SetEnabled(false);
   CharacterComponent* character = entity->GetComponent<CharacterComponent>();
-  character->meshRenderer->SetMaterial(settings->nutralMat);
+  character->meshRenderer->SetMaterial(settings.nutralMat);
   character->animator->CrossFade(Define::Animation::Fall, kCrossFade);
 }
 
 void EnemyAiSystem::OnGameCleared(bool isResult) {
-  events_->onGameCleared.RemoveListener(this, &EnemyAiSystem::OnGameCleared);
+  gameCleared_.Reset();
   if (isResult) {
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/core/subscription.h"
 #include "framework/ecs/entity_group.h"
 #include "framework/systems/game_system.h"
 
@@ -33,9 +34,7 @@ class EnemyAiSystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUpda
 
   // Subscribes OnGamePlayed, OnGameCleared and OnDropObj to the current channel table. The
   // settings give eyeLen (sight ray length) and nutralMat (body of a dropped enemy).
-  EnemyAiSystem(GameSettings* _settings, RuvoUtility::Entity* _playerEntity);
-  // Leaves the channel table without listeners of this system if it is still the current one.
-  ~EnemyAiSystem() override;
+  EnemyAiSystem(const GameSettings& _settings, RuvoUtility::Entity* _playerEntity);
   EnemyAiSystem(const EnemyAiSystem&) = delete;
   EnemyAiSystem& operator=(const EnemyAiSystem&) = delete;
 
@@ -59,10 +58,13 @@ class EnemyAiSystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUpda
   void OnGameCleared(bool isResult);
 
  private:
-  GameSettings* settings;
+  const GameSettings& settings;
   RuvoUtility::EntityGroup enemyGroup;
   RuvoUtility::Entity* playerEntity;
   int32_t layerMask;                // the sight rays meet the player's layer only
   bool isReady = false;             // set by the first touch of the level
-  RuvoUtility::GameEvent* events_;  // the table subscribed to; not owned
+  RuvoUtility::GameEvent& events_;  // the table subscribed to; not owned
+  engine::Subscription gamePlayed_;
+  engine::Subscription gameCleared_;
+  engine::Subscription dropObj_;
 };

@@ -34,23 +34,19 @@ constexpr int32_t kPoolCount = 5;
 
 }  // namespace
 
-HoleSystem::HoleSystem(GameSettings* _settings)
-    : holeOpenTime(3.0f), settings(_settings), events_(Singleton::CurrentGameEvent()) {
+HoleSystem::HoleSystem(const GameSettings& _settings)
+    : settings(_settings), events_(*Singleton::instance->gameEvent) {
   holeGroup = std::make_unique<EntityGroup>(Define::Group::HoleGroup());
   enemyGroup = std::make_unique<EntityGroup>(Define::Group::EnemyGroup());
   obstacleGroup = std::make_unique<EntityGroup>(Define::Group::ObstacleGroup());
-  events_->onSetPool.Invoke(Define::Group::HoleGroup(), settings->holeEc, kPoolCount);
-  events_->onGenerateHole.AddListener(this, &HoleSystem::OnGenerateHole);
+  events_.onSetPool.Invoke(Define::Group::HoleGroup(), settings.holeEc, kPoolCount);
+  generateHole_ = events_.onGenerateHole.Subscribe(this, &HoleSystem::OnGenerateHole);
 }
 
-HoleSystem::~HoleSystem() {
-  if (events_ == Singleton::CurrentGameEvent()) {
-    OnDestroy();
-  }
-}
+HoleSystem::~HoleSystem() = default;
 
 void HoleSystem::OnDestroy() {
-  events_->onGenerateHole.RemoveListener(this, &HoleSystem::OnGenerateHole);
+  generateHole_.Reset();
 }
 
 void HoleSystem::OnGenerateHole(const std::vector<engine::Vec3>& holePosList) {
@@ -96,7 +92,7 @@ void HoleSystem::OnGenerateHole(const std::vector<engine::Vec3>& holePosList) {
   mesh->SetNormals(std::move(normals));
   mesh->RecalculateBounds();
   hole->meshFilter->SetSharedMesh(std::move(mesh));
-  hole->meshRenderer->SetMaterial(settings->holeMat);
+  hole->meshRenderer->SetMaterial(settings.holeMat);
   hole->holePoints = std::move(outline);
 
   // Scaling the centre object shrinks the hole about the loop's mean point.
@@ -105,7 +101,7 @@ void HoleSystem::OnGenerateHole(const std::vector<engine::Vec3>& holePosList) {
   holeEntity->transform->SetParent(&centreObject->transform(), true);
   hole->parentObj = &centreObject->transform();
 
-  events_->onAddEntity.Invoke(holeEntity);
+  events_.onAddEntity.Invoke(holeEntity);
 }
 
 void HoleSystem::OnUpdate(float deltaTime) {
@@ -118,7 +114,7 @@ void HoleSystem::OnUpdate(float deltaTime) {
     }
     HoleComponent* hole = holeEntity->GetComponent<HoleComponent>();
     if (DropInside(*hole)) {
-      events_->onDroppedSuccess.Invoke();
+      events_.onDroppedSuccess.Invoke();
     }
     hole->openTime += deltaTime;
     if (hole->openTime > holeOpenTime) {
@@ -141,7 +137,7 @@ bool HoleSystem::DropInside(const HoleComponent& hole) {
     }
     // No mark is kept: the level rules take a dropped obstacle out of the groups.
     if (PointInArea::IsInside(hole.holePoints, obstacle->transform->position(), up)) {
-      events_->onDropObj.Invoke(obstacle);
+      events_.onDropObj.Invoke(obstacle);
       dropped = true;
     }
   }
@@ -159,7 +155,7 @@ bool HoleSystem::DropInside(const HoleComponent& hole) {
       continue;
     }
     state->isDrop = true;
-    events_->onDropObj.Invoke(enemy);
+    events_.onDropObj.Invoke(enemy);
     dropped = true;
   }
   return dropped;
@@ -189,7 +185,7 @@ void HoleSystem::FinishClosing(Entity* holeEntity) {
   hole->parentObj = nullptr;
   engine::Transform* transform = holeEntity->transform;
   transform->SetParent(nullptr, true);
-  events_->onRemoveEntity.Invoke(holeEntity);
+  events_.onRemoveEntity.Invoke(holeEntity);
 
   // Back to the pool in the template's placement. Detached from a centre of zero scale, the
   // hole would keep a zero scale and the centre's position, and its next use would draw its

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/subscription.h"
 #include "engine/core/vec.h"
 #include "framework/systems/game_system.h"
 
@@ -21,11 +22,13 @@ class HoleComponent;
 // the pool.
 class HoleSystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUpdateSystem {
  public:
-  // Creates the groups, fills the hole pool with five copies of settings->holeEc and listens to
+  // Seconds a hole stays open before it starts closing, unless a host changes holeOpenTime.
+  static constexpr float kOpenSeconds = 3.0f;
+
+  // Creates the groups, fills the hole pool with five copies of settings.holeEc and listens to
   // onGenerateHole, all on the current Singleton's tables.
-  explicit HoleSystem(GameSettings* _settings);
-  // Stops listening when the table subscribed to is still current; closing animations still
-  // running end without touching this system.
+  explicit HoleSystem(const GameSettings& _settings);
+  // Closing animations still running end without touching this system.
   ~HoleSystem() override;
   HoleSystem(const HoleSystem&) = delete;
   HoleSystem& operator=(const HoleSystem&) = delete;
@@ -42,7 +45,7 @@ class HoleSystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUpdateS
   void OnDestroy() override;
 
   // Seconds a hole stays open before it starts closing.
-  float holeOpenTime;
+  float holeOpenTime = kOpenSeconds;
   // Seconds the closing animation takes.
   static constexpr float kCloseSeconds = 0.2f;
 
@@ -53,11 +56,12 @@ class HoleSystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUpdateS
   // The end of the closing animation: the hole leaves the groups and returns to the pool.
   void FinishClosing(RuvoUtility::Entity* holeEntity);
 
-  GameSettings* settings;  // not owned
+  const GameSettings& settings;
   std::unique_ptr<RuvoUtility::EntityGroup> holeGroup;
   std::unique_ptr<RuvoUtility::EntityGroup> enemyGroup;
   std::unique_ptr<RuvoUtility::EntityGroup> obstacleGroup;
-  RuvoUtility::GameEvent* events_;  // the table subscribed to; not owned
+  RuvoUtility::GameEvent& events_;  // the table subscribed to; not owned
+  engine::Subscription generateHole_;
   // Expires with the system, so that a closing animation outliving it does nothing at its end.
   std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };

@@ -43,14 +43,14 @@ std::string ObjectPath(const engine::GameObject& object) {
 
 }  // namespace
 
-LevelRuleSystem::LevelRuleSystem(GameSettings* _settings, Entity* _levelEntity)
+LevelRuleSystem::LevelRuleSystem(const GameSettings& _settings, Entity* _levelEntity)
     : settings(_settings),
       levelEntity(_levelEntity),
       enemyGroup(Define::Group::EnemyGroup()),
-      events_(Singleton::CurrentGameEvent()) {
+      events_(*Singleton::instance->gameEvent) {
   CheckAuthoredData();
   const int64_t enemyKey = Define::Group::EnemyGroup();
-  events_->onSetPool.Invoke(enemyKey, settings->enemyEc, kEnemyPoolSize);
+  events_.onSetPool.Invoke(enemyKey, settings.enemyEc, kEnemyPoolSize);
 
   const engine::Transform& spawnPoints =
       *levelEntity->GetComponent<LevelComponent>()->enemiesParent;
@@ -60,27 +60,23 @@ LevelRuleSystem::LevelRuleSystem(GameSettings* _settings, Entity* _levelEntity)
     Entity* enemy = Singleton::instance->gameModule->GetPoolEntity(enemyKey);
     // The navigation agent follows on its next step: it rejoins the mesh where code put it.
     enemy->transform->SetPosition(spawnPoints.GetChild(i)->position());
-    enemy->GetComponent<CharacterComponent>()->meshRenderer->SetMaterial(settings->enemyMat);
+    enemy->GetComponent<CharacterComponent>()->meshRenderer->SetMaterial(settings.enemyMat);
     spawnEnemyEntities.push_back(enemy);
   }
   enemyCount = spawnCount;
 
-  events_->onFinishedLoad.AddListener(this, &LevelRuleSystem::OnFinishedLoad);
-  events_->onTriggerEnter.AddListener(this, &LevelRuleSystem::OnTriggerEnter);
-  events_->onDropObj.AddListener(this, &LevelRuleSystem::OnDropObj);
-}
-
-LevelRuleSystem::~LevelRuleSystem() {
-  OnDestroy();
+  finishedLoad_ = events_.onFinishedLoad.Subscribe(this, &LevelRuleSystem::OnFinishedLoad);
+  triggerEnter_ = events_.onTriggerEnter.Subscribe(this, &LevelRuleSystem::OnTriggerEnter);
+  dropObj_ = events_.onDropObj.Subscribe(this, &LevelRuleSystem::OnDropObj);
 }
 
 void LevelRuleSystem::CheckAuthoredData() const {
   const std::string settingsName =
-      settings->assetPath.empty() ? "GameSettings" : "assets/" + settings->assetPath + ".json";
-  if (settings->enemyEc == nullptr) {
+      settings.assetPath.empty() ? "GameSettings" : "assets/" + settings.assetPath + ".json";
+  if (settings.enemyEc == nullptr) {
     Missing(settingsName, "enemyEc", "the level rules stock the enemy pool from it");
   }
-  Entity* enemy = settings->enemyEc->ToEntity();
+  Entity* enemy = settings.enemyEc->ToEntity();
   const std::string enemyName = ObjectPath(*enemy->gameObject);
   auto* character = enemy->GetComponent<CharacterComponent>();
   auto* enemyRecord = enemy->GetComponent<EnemyComponent>();
@@ -143,25 +139,21 @@ void LevelRuleSystem::CheckAuthoredData() const {
 }
 
 void LevelRuleSystem::OnDestroy() {
-  // A table replaced by a reset is gone with its subscriptions.
-  if (events_ == nullptr || events_ != Singleton::CurrentGameEvent()) {
-    return;
-  }
-  events_->onFinishedLoad.RemoveListener(this, &LevelRuleSystem::OnFinishedLoad);
-  events_->onTriggerEnter.RemoveListener(this, &LevelRuleSystem::OnTriggerEnter);
-  events_->onDropObj.RemoveListener(this, &LevelRuleSystem::OnDropObj);
+  finishedLoad_.Reset();
+  triggerEnter_.Reset();
+  dropObj_.Reset();
 }
 
 void LevelRuleSystem::OnFinishedLoad() {
-  events_->onFinishedLoad.RemoveListener(this, &LevelRuleSystem::OnFinishedLoad);
+  finishedLoad_.Reset();
   for (Entity* enemy : spawnEnemyEntities) {
-    events_->onAddEntity.Invoke(enemy);
+    events_.onAddEntity.Invoke(enemy);
   }
   const engine::Transform& obstacles = *levelEntity->GetComponent<LevelComponent>()->ObstacleParent;
   for (int i = 0; i < obstacles.childCount(); ++i) {
     Entity* obstacle =
         obstacles.GetChild(i)->gameObject()->GetComponent<EntityComponent>()->ToEntity();
-    events_->onAddEntity.Invoke(obstacle);
+    events_.onAddEntity.Invoke(obstacle);
   }
 }
 
@@ -181,7 +173,7 @@ void LevelRuleSystem::OnUpdate(float deltaTime) {
   }
   finishDelayTime += deltaTime;
   if (finishDelayTime >= kFailureDelay) {
-    events_->onGameCleared.Invoke(false);
+    events_.onGameCleared.Invoke(false);
     isFinished = false;
   }
 }
@@ -192,14 +184,14 @@ void LevelRuleSystem::OnDropObj(Entity* entity) {
     if (enemyCount <= 0) {
       // Later drops are not counted; listeners subscribed before this one (the UI) hear this
       // drop after the clear has been handled.
-      events_->onDropObj.RemoveListener(this, &LevelRuleSystem::OnDropObj);
-      events_->onGameCleared.Invoke(true);
+      dropObj_.Reset();
+      events_.onGameCleared.Invoke(true);
     }
   }
   if (ECSDefinition::IsGroup(entity, Define::Group::ObstacleGroup())) {
     ObstacleComponent* obstacle = entity->GetComponent<ObstacleComponent>();
     obstacle->navMeshObstacle->SetEnabled(false);
     obstacle->rb->SetKinematic(false);
-    events_->onRemoveEntity.Invoke(entity);
+    events_.onRemoveEntity.Invoke(entity);
   }
 }

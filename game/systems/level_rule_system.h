@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/subscription.h"
 #include "framework/ecs/entity_group.h"
 #include "framework/systems/game_system.h"
 
@@ -33,9 +34,7 @@ class LevelRuleSystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUp
   // Authored data the rules depend on is checked first: a missing template, level record,
   // parent, obstacle record or handle throws engine::ContentError naming the object and field,
   // before anything has changed.
-  LevelRuleSystem(GameSettings* _settings, RuvoUtility::Entity* _levelEntity);
-  // Leaves the channel table without listeners of this system if it is still the current one.
-  ~LevelRuleSystem() override;
+  LevelRuleSystem(const GameSettings& _settings, RuvoUtility::Entity* _levelEntity);
   LevelRuleSystem(const LevelRuleSystem&) = delete;
   LevelRuleSystem& operator=(const LevelRuleSystem&) = delete;
 
@@ -63,7 +62,7 @@ class LevelRuleSystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUp
  private:
   void CheckAuthoredData() const;
 
-  GameSettings* settings;
+  const GameSettings& settings;
   RuvoUtility::Entity* levelEntity;
   // Follows the enemy announcements like every group; the rules themselves never read it.
   RuvoUtility::EntityGroup enemyGroup;
@@ -71,5 +70,8 @@ class LevelRuleSystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUp
   int32_t enemyCount = 0;
   bool isFinished = false;          // an enemy reached the character; the countdown runs
   float finishDelayTime = 0;        // seconds counted by the countdown; never reset
-  RuvoUtility::GameEvent* events_;  // the table subscribed to; not owned
+  RuvoUtility::GameEvent& events_;  // the table subscribed to; not owned
+  engine::Subscription finishedLoad_;
+  engine::Subscription triggerEnter_;
+  engine::Subscription dropObj_;
 };

@@ -19,7 +19,7 @@ class FailureCanvas;
 
 // What the level's systems are built from.
 struct SystemSetup {
-  GameSettings* settings;
+  const GameSettings& settings;
   RuvoUtility::Entity* levelEntity;
   RuvoUtility::Entity* playerEntity;
   engine::Transform* mainCamera;

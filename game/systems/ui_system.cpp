@@ -11,8 +11,9 @@
 #include "game/definitions/define.h"
 
 namespace {
-// Names this system's click listener on both buttons (with the system as receiver).
-constexpr const char* kNextButtonKey = "OnClickNextButton";
+// Share of the remaining way to its target that the gauge moves per second (at most all of it in
+// one frame).
+constexpr float kGaugeEasePerSecond = 2.0f;
 }  // namespace
 
 UISystem::UISystem(StartCanvas* _startCanvas, PlayCanvas* _playCanvas, ClearCanvas* _clearCanvas,
@@ -22,27 +23,22 @@ UISystem::UISystem(StartCanvas* _startCanvas, PlayCanvas* _playCanvas, ClearCanv
       clearCanvas(_clearCanvas),
       failureCanvas(_failureCanvas),
       enemyGroup(Define::Group::EnemyGroup()),
-      events_(RuvoUtility::Singleton::CurrentGameEvent()) {
-  clearCanvas->nextButton->onClick.AddListener(this, kNextButtonKey,
-                                               [this] { OnClickNextButton(); });
-  failureCanvas->continueButton->onClick.AddListener(this, kNextButtonKey,
-                                                     [this] { OnClickNextButton(); });
+      events_(*RuvoUtility::Singleton::instance->gameEvent) {
+  nextClick_ = clearCanvas->nextButton->onClick.Subscribe([this] { OnClickNextButton(); });
+  continueClick_ =
+      failureCanvas->continueButton->onClick.Subscribe([this] { OnClickNextButton(); });
   SwitchCanvas(UIState::START);
-  events_->onGamePlayed.AddListener(this, &UISystem::OnGamePlayed);
-  events_->onGameCleared.AddListener(this, &UISystem::OnGameCleared);
-  events_->onDropObj.AddListener(this, &UISystem::OnDropObj);
+  gamePlayed_ = events_.onGamePlayed.Subscribe(this, &UISystem::OnGamePlayed);
+  gameCleared_ = events_.onGameCleared.Subscribe(this, &UISystem::OnGameCleared);
+  dropObj_ = events_.onDropObj.Subscribe(this, &UISystem::OnDropObj);
 }
 
 void UISystem::OnDestroy() {
-  clearCanvas->nextButton->onClick.RemoveListener(this, kNextButtonKey);
-  failureCanvas->continueButton->onClick.RemoveListener(this, kNextButtonKey);
-  // A table that is no longer current was destroyed with every subscription in it.
-  if (events_ != RuvoUtility::Singleton::CurrentGameEvent()) {
-    return;
-  }
-  events_->onGamePlayed.RemoveListener(this, &UISystem::OnGamePlayed);
-  events_->onGameCleared.RemoveListener(this, &UISystem::OnGameCleared);
-  events_->onDropObj.RemoveListener(this, &UISystem::OnDropObj);
+  nextClick_.Reset();
+  continueClick_.Reset();
+  gamePlayed_.Reset();
+  gameCleared_.Reset();
+  dropObj_.Reset();
 }
 
 void UISystem::SwitchCanvas(UIState state) {
@@ -53,7 +49,7 @@ void UISystem::SwitchCanvas(UIState state) {
 }
 
 void UISystem::OnGamePlayed() {
-  events_->onGamePlayed.RemoveListener(this, &UISystem::OnGamePlayed);
+  gamePlayed_.Reset();
   SwitchCanvas(UIState::PLAY);
   enemyCount = enemyGroup.grouCount();
   isReady = true;
@@ -72,7 +68,7 @@ void UISystem::OnUpdate(float deltaTime) {
     return;
   }
   engine::Image& gauge = *playCanvas->progressGauge;
-  float t = engine::Clamp01(2.0f * deltaTime);
+  float t = engine::Clamp01(kGaugeEasePerSecond * deltaTime);
   gauge.fillAmount = gauge.fillAmount + (GaugeTarget() - gauge.fillAmount) * t;
 }
 
@@ -84,13 +80,13 @@ void UISystem::OnDropObj(RuvoUtility::Entity* entity) {
 
 void UISystem::OnGameCleared(bool isResult) {
   // Only the first result of a level is shown: a failure raised after a clear changes nothing.
-  events_->onGameCleared.RemoveListener(this, &UISystem::OnGameCleared);
+  gameCleared_.Reset();
   SwitchCanvas(isResult ? UIState::CLEAR : UIState::FAILURE);
   isReady = false;
 }
 
 void UISystem::OnClickNextButton() {
   // Only the next button's listener goes; the continue button keeps its own.
-  clearCanvas->nextButton->onClick.RemoveListener(this, kNextButtonKey);
-  events_->onGameNextLevel.Invoke();
+  nextClick_.Reset();
+  events_.onGameNextLevel.Invoke();
 }

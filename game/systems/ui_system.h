@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/core/subscription.h"
 #include "framework/ecs/entity_group.h"
 #include "framework/systems/game_system.h"
 
@@ -40,7 +41,8 @@ class UISystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUpdateSys
   // way to the share of dropped enemies.
   void OnUpdate(float deltaTime) override;
   // Removes the click listeners of both buttons, then the three channel listeners. Runs while
-  // the canvases still exist (the scheduler is torn down before the scene's objects go).
+  // the canvases still exist (the scheduler is torn down before the scene's objects go); the
+  // channel listeners also go when the system is destroyed.
   void OnDestroy() override;
 
   // Activates the canvas of `state` and deactivates the other three; all four are set.
@@ -66,5 +68,10 @@ class UISystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUpdateSys
   bool isReady = false;    // true while playing: the gauge moves only then
 
  private:
-  RuvoUtility::GameEvent* events_;  // the table subscribed to; not owned
+  RuvoUtility::GameEvent& events_;  // the table subscribed to; not owned
+  engine::Subscription nextClick_;
+  engine::Subscription continueClick_;
+  engine::Subscription gamePlayed_;
+  engine::Subscription gameCleared_;
+  engine::Subscription dropObj_;
 };

@@ -1,17 +1,21 @@
 // Steady play allocates nothing per frame: with the character running, a hole open and the
-// enemy chasing, a frame asks the heap for nothing (a new trail point and a new hole may).
+// enemy chasing, a frame asks the heap for nothing, through operator new or the physics and
+// navigation libraries' allocators (a new trail point and a new hole may).
+#include <DetourAlloc.h>
+#include <LinearMath/btAlignedAllocator.h>
+#include <RecastAlloc.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <memory>
 #include <string>
 
-#include "allocation_probe.h"
 #include "engine/scene/transform.h"
 #include "framework/ecs/entity.h"
 #include "game/components/enemy_component.h"
 #include "level_harness.h"
 #include "test_scripts.h"
+#include "tests/support/allocation_counter.h"
 
 namespace integration {
 namespace {
@@ -26,16 +30,28 @@ bool Chasing(LevelHarness& game) {
   return false;
 }
 
-// The probe itself: a test that trusts it must know it sees an allocation when one happens.
-TEST(AllocationProbe, CountsAndTracesWhatIsAllocatedWhileArmed) {
+// The counter itself: a test that trusts it must know it sees an allocation when one happens,
+// the libraries' included.
+TEST(AllocationCounter, CountsOperatorNewAndTheLibrariesAndTracesWhileTracing) {
   auto allocate = [] { return std::make_unique<std::array<char, 64>>(); };
-  allocation_probe::Arm();
+  const long before = AllocationCount();
+  StartTracingAllocations();
   auto first = allocate();
   auto second = allocate();
-  allocation_probe::Disarm();
-  auto unseen = allocate();
-  EXPECT_EQ(allocation_probe::Count(), 2);
-  EXPECT_NE(allocation_probe::RecordedStacks().find("allocation 2:"), std::string::npos);
+  StopTracingAllocations();
+  auto untraced = allocate();
+  EXPECT_EQ(AllocationCount() - before, 3);
+  EXPECT_NE(TracedAllocationStacks().find("allocation 2:"), std::string::npos);
+  EXPECT_EQ(TracedAllocationStacks().find("allocation 3:"), std::string::npos);
+
+  const long beforeLibraries = AllocationCount();
+  void* physics = btAlignedAlloc(64, 16);
+  void* detour = dtAlloc(64, DT_ALLOC_PERM);
+  void* recast = rcAlloc(64, RC_ALLOC_PERM);
+  EXPECT_EQ(AllocationCount() - beforeLibraries, 3);
+  btAlignedFree(physics);
+  dtFree(detour);
+  rcFree(recast);
 }
 
 TEST(SteadyPlay, AFrameWithARunningCharacterAnOpenHoleAndAChaseAllocatesNothing) {
@@ -61,13 +77,13 @@ TEST(SteadyPlay, AFrameWithARunningCharacterAnOpenHoleAndAChaseAllocatesNothing)
   std::array<long, kFrames> perFrame{};
   std::string firstStacks;
   for (int i = 0; i < kFrames; ++i) {
-    allocation_probe::Arm();
+    const long before = AllocationCount();
+    StartTracingAllocations();
     game.Step();
-    allocation_probe::Disarm();
-    perFrame[static_cast<size_t>(i)] = allocation_probe::Count();
+    StopTracingAllocations();
+    perFrame[static_cast<size_t>(i)] = AllocationCount() - before;
     if (firstStacks.empty() && perFrame[static_cast<size_t>(i)] > 0) {
-      firstStacks =
-          "frame " + std::to_string(game.frame()) + ":\n" + allocation_probe::RecordedStacks();
+      firstStacks = "frame " + std::to_string(game.frame()) + ":\n" + TracedAllocationStacks();
     }
   }
 

@@ -51,7 +51,7 @@ TEST_F(CameraFollowTest, SitsAtTheUnnormalisedOffsetFromTheCharacter) {
     settings.cameraFollowDir = c.dir;
     settings.cameraFollowDis = c.distance;
     player->transform().SetPosition(c.character);
-    CameraFollowSystem system(&settings, &camera->transform(), playerEntity);
+    CameraFollowSystem system(settings, &camera->transform(), playerEntity);
     system.OnUpdate(1.0f / 60.0f);
     EXPECT_EQ(camera->transform().position(), c.camera) << c.what;
   }
@@ -60,7 +60,7 @@ TEST_F(CameraFollowTest, SitsAtTheUnnormalisedOffsetFromTheCharacter) {
 TEST_F(CameraFollowTest, NeverTurnsWhateverTheCharacterDoes) {
   settings.cameraFollowDir = {0, 1, -1};
   settings.cameraFollowDis = 10;
-  CameraFollowSystem system(&settings, &camera->transform(), playerEntity);
+  CameraFollowSystem system(settings, &camera->transform(), playerEntity);
   const Quat authored = camera->transform().rotation();
   for (Vec3 heading : {Vec3{1, 0, 0}, Vec3{0, 0, -1}, Vec3{-1, 0, 1}}) {
     player->transform().SetForward(heading);

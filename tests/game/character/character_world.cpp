@@ -169,7 +169,7 @@ CharacterWorld::CharacterWorld() {
 CharacterWorld::~CharacterWorld() = default;
 
 CharacterControllSystem& CharacterWorld::Build() {
-  system = std::make_unique<CharacterControllSystem>(playerEntity, &settings, levelEntity);
+  system = std::make_unique<CharacterControllSystem>(playerEntity, settings, levelEntity);
   return *system;
 }
 

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <vector>
 
-#include "tests/support/allocation_counter.h"
 #include "tests/game/enemy/gameplay_fixture.h"
+#include "tests/support/allocation_counter.h"
 
 namespace gameplay_test {
 namespace {
@@ -27,7 +27,7 @@ class EnemyAiTest : public GameplayFixture {
   void SetUp() override {
     MakeGround();
     player = MakePlayer({0, 0, -15});
-    system = std::make_unique<EnemyAiSystem>(&settings, player);
+    system = std::make_unique<EnemyAiSystem>(settings, player);
     Drive(system.get());
   }
   void PlacePlayer(Vec3 position) { player->transform->SetPosition(position); }

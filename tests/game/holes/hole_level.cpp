@@ -48,7 +48,7 @@ void HoleLevel::StartLevel(EntityComponent* holeTemplate, engine::Material* mate
   settings.holeEc = holeTemplate;
   settings.holeMat = material;
   pool = std::make_unique<RuvoUtility::ObjectPoolSystem>();
-  holes = std::make_unique<HoleSystem>(&settings);
+  holes = std::make_unique<HoleSystem>(settings);
   auto& events = *Singleton::instance->gameEvent;
   events.onAddEntity.AddListener(&log, &ChannelLog::OnAdd);
   events.onRemoveEntity.AddListener(&log, &ChannelLog::OnRemove);

@@ -227,5 +227,13 @@ TEST_F(HoleLevel, OnDestroyStopsListeningForLoops) {
   EXPECT_TRUE(log.added.empty());
 }
 
+TEST_F(HoleLevel, OnDestroyAfterTheTableWasReplacedTouchesNeitherTable) {
+  RuvoUtility::Singleton::instance->Reset();  // frees the table the system subscribed to
+  // Reaching the freed table is reported by AddressSanitizer.
+  holes->OnDestroy();
+  holes.reset();
+  EXPECT_EQ(RuvoUtility::Singleton::instance->gameEvent->onGenerateHole.count, 0);
+}
+
 }  // namespace
 }  // namespace holes_test

@@ -70,7 +70,7 @@ class LevelRulesTest : public GameplayFixture {
   }
 
   LevelRuleSystem& Start(Entity* level) {
-    rules = std::make_unique<LevelRuleSystem>(&settings, level);
+    rules = std::make_unique<LevelRuleSystem>(settings, level);
     return *rules;
   }
   void Contact(Entity* owner, engine::Collider* other) {
