@@ -191,6 +191,33 @@ void FileLoader::ReadFields(Object& target, const TypeInfo& type, const Json& j,
     }
     ReadField(target, *field, value, JoinKey(path, key));
   }
+  CheckRequired(type, j, path);
+}
+
+void FileLoader::CheckRequired(const TypeInfo& type, const Json& j, const std::string& path) const {
+  type.ForEachField([&](const FieldInfo& field) {
+    if (!field.required) {
+      return;
+    }
+    const std::string fieldPath = JoinKey(path, field.name);
+    const std::string what = "required reference " + type.name + "." + field.name;
+    auto value = j.find(field.name);
+    if (value == j.end() || value->is_null()) {
+      Fail(file_, fieldPath, what + " is not set");
+    }
+    if (field.kind != FieldKind::ComponentRefList) {
+      return;
+    }
+    // The list's own shape was checked when it was read.
+    if (value->empty()) {
+      Fail(file_, fieldPath, what + " lists nothing");
+    }
+    for (size_t i = 0; i < value->size(); ++i) {
+      if ((*value)[i].is_null()) {
+        Fail(file_, JoinIndex(fieldPath, i), what + " has an entry that is not set");
+      }
+    }
+  });
 }
 
 void FileLoader::ReadField(Object& target, const FieldInfo& field, const Json& v,

@@ -32,6 +32,8 @@ class FileLoader {
   // An OBJECT entry (or an "instance" entry) at `path` as a new object of `scene`.
   GameObject* BuildObject(const Json& j, const std::string& path, Scene& scene, Transform* parent);
   // Every member of `j` but `reserved` must be a field of `type`; values are stored in `target`.
+  // Every required reference of `type` (and its bases) must be set: one message names the file,
+  // the JSON path and Type.field.
   void ReadFields(Object& target, const TypeInfo& type, const Json& j, const std::string& path,
                   std::initializer_list<std::string_view> reserved);
 
@@ -48,6 +50,8 @@ class FileLoader {
   const std::string& file() const { return file_; }
 
  private:
+  void CheckRequired(const TypeInfo& type, const Json& j, const std::string& path) const;
+
   // One reference as written in the file, its shape already checked.
   struct Reference {
     std::string path;  // JSON path of the reference value

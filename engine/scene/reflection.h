@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -72,6 +73,9 @@ class CloneMap {
 struct FieldInfo {
   std::string name;
   FieldKind kind;
+  // A reference the content must set (TypeBuilder::Required): the loader refuses content that
+  // leaves it out or null, or, for a list, leaves it empty or with a null entry.
+  bool required = false;
   // For references and lists of them: the type a target must be (null for objects/transforms).
   const TypeInfo* targetType = nullptr;
   // Address of the field inside an object of the owning type (for the value kinds).
@@ -318,6 +322,23 @@ class TypeBuilder {
       };
     }
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // Marks the field declared just before as a reference the content must set; the content
+  // loader checks it when it reads the object, once, for every type that declares it.
+  TypeBuilder& Required() {
+    if (info_.fields.empty()) {
+      throw std::logic_error(info_.name + ": Required() follows the Field it marks");
+    }
+    FieldInfo& field = info_.fields.back();
+    const FieldKind kind = field.kind;
+    if (kind != FieldKind::ObjectRef && kind != FieldKind::TransformRef &&
+        kind != FieldKind::ComponentRef && kind != FieldKind::AssetRef &&
+        kind != FieldKind::ComponentRefList) {
+      throw std::logic_error(info_.name + "." + field.name + ": only references can be required");
+    }
+    field.required = true;
     return *this;
   }
 

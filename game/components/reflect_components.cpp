@@ -24,16 +24,23 @@
 LT_REFLECT(CharacterComponent, "CharacterComponent",
            t.Field("name", &CharacterComponent::name)
                .Field("animator", &CharacterComponent::animator)
-               .Field("meshRenderer", &CharacterComponent::meshRenderer))
+               .Required()
+               .Field("meshRenderer", &CharacterComponent::meshRenderer)
+               .Required())
 
 LT_REFLECT(CutterComponent, "CutterComponent",
            t.Field("rb", &CutterComponent::rb)
+               .Required()
                .Field("boxCollider", &CutterComponent::boxCollider)
-               .Field("animator", &CutterComponent::animator))
+               .Required()
+               .Field("animator", &CutterComponent::animator)
+               .Required())
 
 LT_REFLECT(EnemyComponent, "EnemyComponent",
            t.Field("agent", &EnemyComponent::agent)
+               .Required()
                .Field("rb", &EnemyComponent::rb)
+               .Required()
                .Field("isFound", &EnemyComponent::isFound)
                .Field("isDrop", &EnemyComponent::isDrop)
                .Field("dropTime", &EnemyComponent::dropTime))
@@ -53,26 +60,37 @@ LT_REFLECT(IKComponent, "IKComponent",
            t.Base<RuvoUtility::MonoBehaviorComponent>()
                .Field("name", &IKComponent::name)
                .Field("leftHandAnchor", &IKComponent::leftHandAnchor)
-               .Field("rightHandAnchor", &IKComponent::rightHandAnchor))
+               .Required()
+               .Field("rightHandAnchor", &IKComponent::rightHandAnchor)
+               .Required())
 
 LT_REFLECT(LevelComponent, "LevelComponent",
            t.Field("name", &LevelComponent::name)
                .Field("level", &LevelComponent::level)
                .Field("playerStart", &LevelComponent::playerStart)
+               .Required()
                .Field("enemiesParent", &LevelComponent::enemiesParent)
-               .Field("ObstacleParent", &LevelComponent::ObstacleParent))
+               .Required()
+               .Field("ObstacleParent", &LevelComponent::ObstacleParent)
+               .Required())
 
-LT_REFLECT(
-    LineComponent, "LineComponent",
-    t.Field("name", &LineComponent::name).Field("lineRenderer", &LineComponent::lineRenderer))
+LT_REFLECT(LineComponent, "LineComponent",
+           t.Field("name", &LineComponent::name)
+               .Field("lineRenderer", &LineComponent::lineRenderer)
+               .Required())
 
 LT_REFLECT(ObstacleComponent, "ObstacleComponent",
            t.Field("navMeshObstacle", &ObstacleComponent::navMeshObstacle)
-               .Field("rb", &ObstacleComponent::rb))
+               .Required()
+               .Field("rb", &ObstacleComponent::rb)
+               .Required())
 
 LT_REFLECT(PlayerComponent, "PlayerComponent",
            t.Field("name", &PlayerComponent::name)
                .Field("specialCutGauge", &PlayerComponent::specialCutGauge)
                .Field("cutterMat", &PlayerComponent::cutterMat)
+               .Required()
                .Field("specialCutEff", &PlayerComponent::specialCutEff)
-               .Field("cutterEc", &PlayerComponent::cutterEc))
+               .Required()
+               .Field("cutterEc", &PlayerComponent::cutterEc)
+               .Required())

@@ -12,6 +12,7 @@ LT_REFLECT(GameSettings, "GameSettings",
                .Field("cameraFollowDis", &GameSettings::cameraFollowDis)
                .Field("lineMaxLen", &GameSettings::lineMaxLen)
                .Field("enemyEc", &GameSettings::enemyEc)
+               .Required()
                .Field("enemyMoveSpeed", &GameSettings::enemyMoveSpeed)
                .Field("eyeLen", &GameSettings::eyeLen)
                .Field("enemyMat", &GameSettings::enemyMat)

@@ -35,7 +35,7 @@ GameMain::GameMain() = default;
 GameMain::~GameMain() = default;
 
 void GameMain::Awake() {
-  CheckAuthoredReferences();
+  CheckLevelTemplates();
   engine::Time::Current().targetFrameRate = kTargetFrameRate;
   // The close fade runs as a routine of this object, so it ends with the scene.
   StartRoutine(FadeManager::Instance()->CorClose(kFadeSeconds));
@@ -48,41 +48,18 @@ void GameMain::Awake() {
   engine::Analytics::LevelStart(std::to_string(saveData.level));
 }
 
-void GameMain::CheckAuthoredReferences() const {
-  // Everything the start-up routine follows must be authored; a gap is a content error named by
-  // scene and field rather than a crash a few frames later.
+void GameMain::CheckLevelTemplates() const {
+  // The references themselves are required fields, checked when the scene was read; what the
+  // start-up routine also follows is that every level template carries its level record.
   const std::string file = "scenes/" + gameObject()->scene().name() + ".json";
-  auto require = [&](const void* reference, const char* field) {
-    if (reference == nullptr) {
-      throw engine::ContentError(file, std::string("GameMain.") + field, "must be set");
-    }
-  };
-  require(mainCamera, "mainCamera");
-  require(gameSettings, "gameSettings");
-  require(playerCharaEc, "playerCharaEc");
-  require(startCanvas, "startCanvas");
-  require(playCanvas, "playCanvas");
-  require(clearCanvas, "clearCanvas");
-  require(failureCanvas, "failureCanvas");
-  // The pools are stocked from these templates as the systems are built; a gap there would be
+  // The hole pool is stocked from this template as the systems are built; a gap there would be
   // an internal error of the pool rather than a content error of the settings file.
-  const std::string settingsFile = "assets/" + gameSettings->assetPath + ".json";
   if (gameSettings->holeEc == nullptr) {
-    throw engine::ContentError(settingsFile, "holeEc",
+    throw engine::ContentError("assets/" + gameSettings->assetPath + ".json", "holeEc",
                                "must be set: the hole pool is stocked from it");
-  }
-  if (gameSettings->enemyEc == nullptr) {
-    throw engine::ContentError(settingsFile, "enemyEc",
-                               "must be set: the enemy pool is stocked from it");
-  }
-  if (levels.empty()) {
-    throw engine::ContentError(file, "GameMain.levels", "lists no level template");
   }
   for (size_t i = 0; i < levels.size(); ++i) {
     const std::string field = "GameMain.levels[" + std::to_string(i) + "]";
-    if (levels[i] == nullptr) {
-      throw engine::ContentError(file, field, "must be set");
-    }
     bool carriesLevel = false;
     for (const auto& record : levels[i]->components) {
       carriesLevel = carriesLevel || dynamic_cast<const LevelComponent*>(record.get()) != nullptr;

@@ -72,7 +72,7 @@ class GameMain : public engine::Component {
   void OnGameCleared(bool isResult);
   void OnGameNextLevel();
 
-  void CheckAuthoredReferences() const;
+  void CheckLevelTemplates() const;
   void LoadSaveData();
   void Save();
 

@@ -72,8 +72,9 @@ float TrailLength(const std::vector<Vec3>& trail) {
   return length;
 }
 
-// The references this system follows every frame come from authored data; a missing one is a
-// content problem, reported once here with the object and field instead of failing in play.
+// The records this system follows every frame come from authored data; a missing one is a
+// content problem, reported once here with the object instead of failing in play. (The
+// references inside them are required fields, checked when the content was read.)
 class AuthoringCheck {
  public:
   AuthoringCheck(const Entity* entity, std::string what) : what_(std::move(what)) {
@@ -108,32 +109,19 @@ CharacterControllSystem::CharacterControllSystem(Entity* _playerEntity,
 
   const AuthoringCheck entityCheck(playerEntity, "EntityComponent.components");
   player_ = entityCheck.Require(playerEntity->GetComponent<PlayerComponent>(), "PlayerComponent");
-  const AuthoringCheck playerCheck(playerEntity, "PlayerComponent");
-  playerCheck.Require(player_->cutterMat, "cutterMat");
-  playerCheck.Require(player_->specialCutEff, "specialCutEff");
-  playerCheck.Require(player_->cutterEc, "cutterEc");
-  auto* line = entityCheck.Require(playerEntity->GetComponent<LineComponent>(), "LineComponent");
-  line_ = AuthoringCheck(playerEntity, "LineComponent").Require(line->lineRenderer, "lineRenderer");
-  auto* character =
-      entityCheck.Require(playerEntity->GetComponent<CharacterComponent>(), "CharacterComponent");
+  line_ = entityCheck.Require(playerEntity->GetComponent<LineComponent>(), "LineComponent")
+              ->lineRenderer;
   animator_ =
-      AuthoringCheck(playerEntity, "CharacterComponent").Require(character->animator, "animator");
+      entityCheck.Require(playerEntity->GetComponent<CharacterComponent>(), "CharacterComponent")
+          ->animator;
   ik_ = AuthoringCheck(playerEntity, "EntityComponent.monoBehaviorComponents")
             .Require(playerEntity->GetComponent<IKComponent>(), "IKComponent");
-  const AuthoringCheck ikCheck(playerEntity, "IKComponent");
-  ikCheck.Require(ik_->leftHandAnchor, "leftHandAnchor");
-  ikCheck.Require(ik_->rightHandAnchor, "rightHandAnchor");
   auto* level = AuthoringCheck(_levelEntity, "EntityComponent.components")
                     .Require(_levelEntity->GetComponent<LevelComponent>(), "LevelComponent");
-  AuthoringCheck(_levelEntity, "LevelComponent").Require(level->playerStart, "playerStart");
   // Building the cutter's entity announces nothing; it is checked before anything changes.
   cutterEntity = player_->cutterEc->ToEntity();
   cutter_ = AuthoringCheck(cutterEntity, "EntityComponent.components")
                 .Require(cutterEntity->GetComponent<CutterComponent>(), "CutterComponent");
-  const AuthoringCheck cutterCheck(cutterEntity, "CutterComponent");
-  cutterCheck.Require(cutter_->animator, "animator");
-  cutterCheck.Require(cutter_->boxCollider, "boxCollider");
-  cutterCheck.Require(cutter_->rb, "rb");
 
   line_->SetMaterial(settings.lineMat);
   playerEntity->transform->SetPosition(level->playerStart->position());

@@ -36,11 +36,6 @@ std::string ObjectPath(const engine::GameObject& object) {
   return "object \"" + path + "\"";
 }
 
-[[noreturn]] void Missing(const std::string& where, const std::string& field,
-                          const std::string& why) {
-  throw engine::ContentError(where, field, "is empty; " + why);
-}
-
 }  // namespace
 
 LevelRuleSystem::LevelRuleSystem(const GameSettings& _settings, Entity* _levelEntity)
@@ -71,11 +66,8 @@ LevelRuleSystem::LevelRuleSystem(const GameSettings& _settings, Entity* _levelEn
 }
 
 void LevelRuleSystem::CheckAuthoredData() const {
-  const std::string settingsName =
-      settings.assetPath.empty() ? "GameSettings" : "assets/" + settings.assetPath + ".json";
-  if (settings.enemyEc == nullptr) {
-    Missing(settingsName, "enemyEc", "the level rules stock the enemy pool from it");
-  }
+  // The references are required fields, checked when the content was read; what is left is that
+  // the templates carry the records the rules follow.
   Entity* enemy = settings.enemyEc->ToEntity();
   const std::string enemyName = ObjectPath(*enemy->gameObject);
   auto* character = enemy->GetComponent<CharacterComponent>();
@@ -90,30 +82,12 @@ void LevelRuleSystem::CheckAuthoredData() const {
             enemyName + "\" without " +
             (character == nullptr ? "a CharacterComponent" : "an EnemyComponent"));
   }
-  if (character->animator == nullptr) {
-    Missing(enemyName, "CharacterComponent.animator", "the enemy runs and falls through it");
-  }
-  if (character->meshRenderer == nullptr) {
-    Missing(enemyName, "CharacterComponent.meshRenderer", "the enemy's body material is set");
-  }
-  if (enemyRecord->agent == nullptr) {
-    Missing(enemyName, "EnemyComponent.agent", "the enemy chases through it");
-  }
-  if (enemyRecord->rb == nullptr) {
-    Missing(enemyName, "EnemyComponent.rb", "the enemy falls through it");
-  }
 
   const std::string levelName = ObjectPath(*levelEntity->gameObject);
   auto* level = levelEntity->GetComponent<LevelComponent>();
   if (level == nullptr) {
     throw engine::ContentError(levelName, "EntityComponent.components",
                                "a level template needs a LevelComponent");
-  }
-  if (level->enemiesParent == nullptr) {
-    Missing(levelName, "LevelComponent.enemiesParent", "its children are the enemy spawn points");
-  }
-  if (level->ObstacleParent == nullptr) {
-    Missing(levelName, "LevelComponent.ObstacleParent", "its children are the level's obstacles");
   }
   const engine::Transform& obstacles = *level->ObstacleParent;
   for (int i = 0; i < obstacles.childCount(); ++i) {
@@ -127,13 +101,6 @@ void LevelRuleSystem::CheckAuthoredData() const {
     if (obstacle == nullptr) {
       throw engine::ContentError(ObjectPath(object), "EntityComponent.components",
                                  "an obstacle needs an ObstacleComponent");
-    }
-    if (obstacle->navMeshObstacle == nullptr) {
-      Missing(ObjectPath(object), "ObstacleComponent.navMeshObstacle",
-              "the way opens through it when the obstacle drops");
-    }
-    if (obstacle->rb == nullptr) {
-      Missing(ObjectPath(object), "ObstacleComponent.rb", "the obstacle falls through it");
     }
   }
 }

@@ -31,9 +31,9 @@ class LevelRuleSystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUp
   // Stocks the enemy pool from settings->enemyEc, takes one enemy per child of the level's
   // enemiesParent (placed at the child's world position, wearing settings->enemyMat) and
   // subscribes OnFinishedLoad, OnTriggerEnter and OnDropObj. Nothing is announced yet.
-  // Authored data the rules depend on is checked first: a missing template, level record,
-  // parent, obstacle record or handle throws engine::ContentError naming the object and field,
-  // before anything has changed.
+  // The records the rules depend on are checked first: an enemy template, level or obstacle
+  // without them throws engine::ContentError naming the object, before anything has changed
+  // (their references are required fields, checked when the content was read).
   LevelRuleSystem(const GameSettings& _settings, RuvoUtility::Entity* _levelEntity);
   LevelRuleSystem(const LevelRuleSystem&) = delete;
   LevelRuleSystem& operator=(const LevelRuleSystem&) = delete;

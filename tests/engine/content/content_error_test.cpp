@@ -27,6 +27,14 @@ std::string MoverScene(const std::string& moverMembers) {
          R"(}]}, {"name": "B", "components": [{"type": "Marker"}], "children": [{"name": "C"}]}]})";
 }
 
+// "A" carries a Needy with the given members (its required references set unless they are
+// given); "B" carries the Marker they may point at.
+std::string NeedyScene(const std::string& needyMembers) {
+  return R"({"objects": [{"name": "A", "components": [{"type": "Needy", )" + needyMembers +
+         R"(}]}, {"name": "B", "components": [{"type": "Marker"}]}]})";
+}
+constexpr const char* kMarkerRef = R"({"ref": "B", "component": "Marker"})";
+
 std::string ObjectScene(const std::string& objectMembers) {
   return R"({"objects": [{"name": "A", )" + objectMembers + "}]}";
 }
@@ -435,6 +443,38 @@ const ErrorCase kCases[] = {
      "unknown field \"valu\" of type OtherAsset (its fields: value)",
      Load::Asset,
      "x"},
+    // Required references.
+    {"RequiredReferenceLeftOut",
+     {{"scenes/S.json", NeedyScene(std::string(R"("markers": [)") + kMarkerRef + "]")}},
+     "scenes/S.json",
+     "objects[0].components[0].marker",
+     "required reference Needy.marker is not set"},
+    {"RequiredReferenceNull",
+     {{"scenes/S.json",
+       NeedyScene(std::string(R"("marker": null, "markers": [)") + kMarkerRef + "]")}},
+     "scenes/S.json",
+     "objects[0].components[0].marker",
+     "required reference Needy.marker is not set"},
+    {"RequiredListEmpty",
+     {{"scenes/S.json",
+       NeedyScene(std::string(R"("marker": )") + kMarkerRef + R"(, "markers": [])")}},
+     "scenes/S.json",
+     "objects[0].components[0].markers",
+     "required reference Needy.markers lists nothing"},
+    {"RequiredListEntryNull",
+     {{"scenes/S.json", NeedyScene(std::string(R"("marker": )") + kMarkerRef + R"(, "markers": [)" +
+                                   kMarkerRef + ", null]")}},
+     "scenes/S.json",
+     "objects[0].components[0].markers[1]",
+     "required reference Needy.markers has an entry that is not set"},
+    {"RequiredReferenceOfARecord",
+     {{"scenes/S.json",
+       NeedyScene(std::string(R"("marker": )") + kMarkerRef + R"(, "markers": [)" + kMarkerRef +
+                  R"(], "pins": [{"type": "Pinned", "anchor": {"ref": "B"}},
+                                                  {"type": "Pinned"}])")}},
+     "scenes/S.json",
+     "objects[0].components[0].pins[1].anchor",
+     "required reference Pinned.anchor is not set"},
     {"AssetCodePathMissing",
      {},
      "assets/missing.json",

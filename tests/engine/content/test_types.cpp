@@ -43,6 +43,13 @@ LT_REFLECT(TestSettings, "TestSettings",
                .Field("fallback", &TestSettings::fallback)
                .Field("tags", &TestSettings::tags);)
 LT_REFLECT(OtherAsset, "OtherAsset", t.Field("value", &OtherAsset::value);)
+LT_REFLECT(Pinned, "Pinned", t.Field("anchor", &Pinned::anchor).Required();)
+LT_REFLECT(Needy, "Needy",
+           t.Field("marker", &Needy::marker)
+               .Required()
+               .Field("markers", &Needy::markers)
+               .Required()
+               .Field("pins", &Needy::pins);)
 
 namespace engine::test {
 
@@ -56,6 +63,8 @@ void RegisterTestTypes() {
   TypeOf<Tag>();
   TypeOf<TestSettings>();
   TypeOf<OtherAsset>();
+  TypeOf<Pinned>();
+  TypeOf<Needy>();
 }
 
 }  // namespace engine::test

@@ -72,6 +72,21 @@ struct Tag : public Record {
   std::string text;
 };
 
+// A record whose anchor content must set.
+struct Pinned : public Record {
+  LT_REFLECT_DECLARE()
+  Transform* anchor = nullptr;
+};
+
+// A component with required references of each shape: one, a list, and inside records.
+class Needy : public Component {
+ public:
+  LT_REFLECT_DECLARE()
+  Marker* marker = nullptr;
+  std::vector<Marker*> markers;
+  RecordList pins;
+};
+
 struct TestSettings : public Asset {
   LT_REFLECT_DECLARE()
   float gravity = 0;

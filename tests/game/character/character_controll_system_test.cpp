@@ -47,35 +47,6 @@ TEST_F(CharacterTest, StartsAtTheLevelStartWithOneTrailPointAndTheGaugeEmpty) {
   EXPECT_EQ(ListenerCounts(), (std::vector<int>{1, 1, 1, 1, 1, 1, 1}));
 }
 
-TEST(CharacterAuthoring, AMissingReferenceIsAContentErrorNamingTheField) {
-  struct Case {
-    const char* field;
-    void (*clear)(CharacterWorld&);
-  };
-  const Case cases[] = {
-      {"PlayerComponent.cutterMat", [](CharacterWorld& w) { w.playerRecord->cutterMat = nullptr; }},
-      {"PlayerComponent.specialCutEff",
-       [](CharacterWorld& w) { w.playerRecord->specialCutEff = nullptr; }},
-      {"PlayerComponent.cutterEc", [](CharacterWorld& w) { w.playerRecord->cutterEc = nullptr; }},
-      {"IKComponent.rightHandAnchor", [](CharacterWorld& w) { w.ik->rightHandAnchor = nullptr; }},
-      {"LevelComponent.playerStart",
-       [](CharacterWorld& w) { w.levelRecord->playerStart = nullptr; }},
-      {"CutterComponent.rb", [](CharacterWorld& w) { w.cutterRecord->rb = nullptr; }},
-  };
-  for (const Case& c : cases) {
-    CharacterWorld world;
-    c.clear(world);
-    try {
-      world.Build();
-      ADD_FAILURE() << c.field << ": no error";
-    } catch (const engine::ContentError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
-    }
-    // Nothing of the failed system stays behind in the channel table.
-    EXPECT_EQ(world.ListenerCounts(), (std::vector<int>(7, 0))) << c.field;
-  }
-}
-
 // ---- steering -----------------------------------------------------------------------------
 
 TEST(CharacterSteering, TouchesSetTheRunningStateAndTheSteeringDirection) {

@@ -350,48 +350,15 @@ TEST_P(BrokenLevelContent, IsReportedByObjectAndFieldBeforeAnythingChanges) {
 LevelComponent& LevelOf(Entity* level) {
   return *level->GetComponent<LevelComponent>();
 }
-Entity* FirstObstacle(Entity* level) {
-  return LevelOf(level)
-      .ObstacleParent->GetChild(0)
-      ->gameObject()
-      ->GetComponent<EntityComponent>()
-      ->ToEntity();
-}
 
-INSTANTIATE_TEST_SUITE_P(
-    LevelRules, BrokenLevelContent,
-    ::testing::Values(
-        BrokenContent{"no enemy template",
-                      [](GameSettings& s, Entity*) { s.enemyEc = nullptr; },
-                      {"GameSettings", "enemyEc"}},
-        BrokenContent{"an enemy template without an animator",
-                      [](GameSettings& s, Entity*) {
-                        s.enemyEc->ToEntity()->GetComponent<CharacterComponent>()->animator =
-                            nullptr;
-                      },
-                      {"Enemy", "CharacterComponent.animator"}},
-        BrokenContent{"an enemy template without a navigation agent",
-                      [](GameSettings& s, Entity*) {
-                        s.enemyEc->ToEntity()->GetComponent<EnemyComponent>()->agent = nullptr;
-                      },
-                      {"Enemy", "EnemyComponent.agent"}},
-        BrokenContent{"no spawn point parent",
-                      [](GameSettings&, Entity* level) { LevelOf(level).enemiesParent = nullptr; },
-                      {"\"Level\"", "LevelComponent.enemiesParent"}},
-        BrokenContent{"no obstacle parent",
-                      [](GameSettings&, Entity* level) { LevelOf(level).ObstacleParent = nullptr; },
-                      {"\"Level\"", "LevelComponent.ObstacleParent"}},
-        BrokenContent{"an obstacle without an entity",
-                      [](GameSettings&, Entity* level) {
-                        engine::Transform* parent = LevelOf(level).ObstacleParent;
-                        parent->gameObject()->scene().CreateObject("Rock", parent);
-                      },
-                      {"Level/Obstacles/Rock", "EntityComponent"}},
-        BrokenContent{"an obstacle without a body",
-                      [](GameSettings&, Entity* level) {
-                        FirstObstacle(level)->GetComponent<ObstacleComponent>()->rb = nullptr;
-                      },
-                      {"Level/Obstacles/Obstacle", "ObstacleComponent.rb"}}));
+INSTANTIATE_TEST_SUITE_P(LevelRules, BrokenLevelContent,
+                         ::testing::Values(BrokenContent{
+                             "an obstacle without an entity",
+                             [](GameSettings&, Entity* level) {
+                               engine::Transform* parent = LevelOf(level).ObstacleParent;
+                               parent->gameObject()->scene().CreateObject("Rock", parent);
+                             },
+                             {"Level/Obstacles/Rock", "EntityComponent"}}));
 
 }  // namespace
 }  // namespace gameplay_test

@@ -203,21 +203,14 @@ TEST_P(MissingReference, IsAContentErrorNamingTheSceneAndField) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Authoring, MissingReference,
-    ::testing::Values(
-        MissingCase{"NoLevels", [](GameMain& m) { m.levels.clear(); }, "GameMain.levels"},
-        MissingCase{"EmptyLevelSlot", [](GameMain& m) { m.levels[2] = nullptr; },
-                    "GameMain.levels[2]"},
-        MissingCase{"TemplateWithoutLevel", [](GameMain& m) { m.levels[1] = m.playerCharaEc; },
-                    "GameMain.levels[1]"},
-        MissingCase{"NoPlayer", [](GameMain& m) { m.playerCharaEc = nullptr; },
-                    "GameMain.playerCharaEc"},
-        MissingCase{"NoSettings", [](GameMain& m) { m.gameSettings = nullptr; },
-                    "GameMain.gameSettings"},
-        MissingCase{"NoFailureScreen", [](GameMain& m) { m.failureCanvas = nullptr; },
-                    "GameMain.failureCanvas"}),
-    [](const auto& info) { return std::string(info.param.name); });
+// The references themselves are required fields, refused when the scene is read (see
+// tests/app/process/required_reference_test.cpp); what GameMain checks is what they lead to.
+INSTANTIATE_TEST_SUITE_P(Authoring, MissingReference,
+                         ::testing::Values(MissingCase{
+                             "TemplateWithoutLevel",
+                             [](GameMain& m) { m.levels[1] = m.playerCharaEc; },
+                             "GameMain.levels[1]"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace game_main_test
