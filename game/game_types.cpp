@@ -3,6 +3,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/scene/type_info.h"
 #include "framework/ecs/collision_component.h"
 #include "framework/ecs/ecs_definition.h"
 #include "framework/ecs/entity_component.h"

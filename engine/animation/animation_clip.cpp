@@ -7,6 +7,7 @@
 #include "engine/animation/content_problem.h"
 #include "engine/animation/pose.h"
 #include "engine/animation/rig.h"
+#include "engine/scene/reflection.h"
 
 namespace engine {
 

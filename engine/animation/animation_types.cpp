@@ -3,6 +3,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/animation/rig.h"
+#include "engine/scene/type_info.h"
 
 namespace engine {
 

@@ -6,6 +6,7 @@
 #include "engine/animation/two_bone_ik.h"
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflection.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/transform.h"
 

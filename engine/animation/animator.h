@@ -10,7 +10,8 @@
 #include "engine/core/quat.h"
 #include "engine/core/vec.h"
 #include "engine/scene/component.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/reflected.h"
+#include "engine/scene/transform.h"
 
 namespace engine {
 

@@ -1,6 +1,7 @@
 #include "engine/animation/animator_controller.h"
 
 #include "engine/animation/content_problem.h"
+#include "engine/scene/reflection.h"
 
 namespace engine {
 

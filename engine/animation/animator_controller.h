@@ -8,7 +8,7 @@
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/rig.h"
 #include "engine/scene/object.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/reflected.h"
 
 namespace engine {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/animation/content_problem.h"
+#include "engine/scene/reflection.h"
 
 namespace engine {
 

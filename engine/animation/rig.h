@@ -11,7 +11,7 @@
 #include "engine/core/quat.h"
 #include "engine/core/vec.h"
 #include "engine/scene/object.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/reflected.h"
 
 namespace engine {
 

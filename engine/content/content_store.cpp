@@ -9,6 +9,7 @@
 #include "engine/content/file_loader.h"
 #include "engine/content/json_text.h"
 #include "engine/content/value_reader.h"
+#include "engine/scene/type_info.h"
 
 namespace engine {
 

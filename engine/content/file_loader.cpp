@@ -7,6 +7,7 @@
 #include "engine/content/content_path.h"
 #include "engine/content/type_names.h"
 #include "engine/content/value_reader.h"
+#include "engine/scene/type_info.h"
 
 // Pass 1 of a file: objects, components, records and their plain fields.
 

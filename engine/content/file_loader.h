@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/content_store.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/type_info.h"
 
 namespace engine::content_detail {
 

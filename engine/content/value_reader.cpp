@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/content/content_error.h"
+#include "engine/scene/type_info.h"
 
 namespace engine::content_detail {
 

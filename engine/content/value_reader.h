@@ -10,7 +10,7 @@
 #include "engine/core/color.h"
 #include "engine/core/quat.h"
 #include "engine/core/vec.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/type_info.h"
 
 // Readers of the plain value kinds of the content format. Each throws ContentError naming the
 // file and the JSON path when the value is not of the expected form.

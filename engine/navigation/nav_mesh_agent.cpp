@@ -1,6 +1,7 @@
 #include "engine/navigation/nav_mesh_agent.h"
 
 #include "engine/navigation/navigation_world.h"
+#include "engine/scene/reflection.h"
 #include "engine/scene/runtime.h"
 
 LT_REFLECT(engine::NavMeshAgent, "NavMeshAgent",

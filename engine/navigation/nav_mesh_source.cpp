@@ -1,4 +1,5 @@
 #include "engine/navigation/nav_mesh_source.h"
+#include "engine/scene/reflection.h"
 
 LT_REFLECT(
     engine::NavMeshSource, "NavMeshSource",

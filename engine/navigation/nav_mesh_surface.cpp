@@ -8,6 +8,7 @@
 #include "engine/navigation/navigation_world.h"
 #include "engine/navigation/walkable_geometry.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflection.h"
 #include "engine/scene/runtime.h"
 
 LT_REFLECT(engine::NavMeshSurface, "NavMeshSurface",

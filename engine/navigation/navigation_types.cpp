@@ -4,6 +4,7 @@
 #include "engine/navigation/nav_mesh_obstacle.h"
 #include "engine/navigation/nav_mesh_source.h"
 #include "engine/navigation/nav_mesh_surface.h"
+#include "engine/scene/type_info.h"
 
 namespace engine {
 

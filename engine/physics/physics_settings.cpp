@@ -1,4 +1,5 @@
 #include "engine/physics/physics_settings.h"
+#include "engine/scene/reflection.h"
 
 LT_REFLECT(engine::IgnoredLayerPair, "IgnoredLayerPair",
            t.Field("layerA", &engine::IgnoredLayerPair::layerA)

@@ -4,7 +4,7 @@
 
 #include "engine/core/vec.h"
 #include "engine/scene/object.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/reflected.h"
 
 namespace engine {
 

@@ -4,6 +4,7 @@
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/scene/type_info.h"
 
 namespace engine {
 

@@ -1,6 +1,7 @@
 #include "engine/physics/rigidbody.h"
 
 #include "engine/physics/physics_world.h"
+#include "engine/scene/reflection.h"
 
 LT_REFLECT(engine::Rigidbody, "Rigidbody",
            t.Field("mass", &engine::Rigidbody::mass)

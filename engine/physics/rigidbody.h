@@ -4,7 +4,8 @@
 
 #include "engine/core/vec.h"
 #include "engine/scene/component.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/reflected.h"
+#include "engine/scene/transform.h"
 
 namespace engine {
 

@@ -7,6 +7,7 @@
 
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflection.h"
 #include "engine/scene/transform.h"
 
 namespace engine {

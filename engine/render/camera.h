@@ -3,9 +3,10 @@
 #include <cstdint>
 
 #include "engine/core/color.h"
+#include "engine/core/vec.h"
 #include "engine/render/ray.h"
 #include "engine/scene/component.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/reflected.h"
 
 namespace engine {
 

@@ -1,4 +1,5 @@
 #include "engine/render/light.h"
+#include "engine/scene/reflection.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,5 @@
 #include "engine/render/line_renderer.h"
+#include "engine/scene/reflection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,5 @@
 #include "engine/render/material.h"
+#include "engine/scene/reflection.h"
 
 #include <memory>
 

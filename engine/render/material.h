@@ -5,7 +5,7 @@
 
 #include "engine/core/color.h"
 #include "engine/scene/object.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/reflected.h"
 
 namespace engine {
 

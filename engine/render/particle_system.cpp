@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflection.h"
 #include "engine/scene/transform.h"
 
 namespace engine {

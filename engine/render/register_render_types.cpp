@@ -7,6 +7,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "engine/scene/type_info.h"
 
 namespace engine {
 

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/render/primitives.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflection.h"
 
 namespace engine {
 

@@ -1,6 +1,7 @@
 #include "engine/render/skinned_mesh_renderer.h"
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflection.h"
 #include "engine/scene/transform.h"
 
 namespace engine {

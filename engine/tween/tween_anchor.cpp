@@ -1,4 +1,5 @@
 #include "engine/tween/tween_anchor.h"
+#include "engine/scene/reflection.h"
 
 namespace engine {
 

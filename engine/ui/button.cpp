@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflection.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/ui_system.h"
 

@@ -9,7 +9,7 @@
 #include "engine/core/color.h"
 #include "engine/core/subscription.h"
 #include "engine/scene/component.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/reflected.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflection.h"
 #include "engine/ui/object_path.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 #include "engine/core/vec.h"
 #include "engine/render/draw2d.h"
 #include "engine/scene/component.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/reflected.h"
 
 namespace engine {
 

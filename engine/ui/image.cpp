@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflection.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/object_path.h"
 #include "engine/ui/ui_resources.h"

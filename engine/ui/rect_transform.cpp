@@ -2,6 +2,7 @@
 
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflection.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {

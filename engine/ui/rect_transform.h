@@ -3,7 +3,9 @@
 #include "engine/core/vec.h"
 #include "engine/render/draw2d.h"
 #include "engine/scene/component.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/reflected.h"
+#include "engine/scene/transform.h"
 
 namespace engine {
 

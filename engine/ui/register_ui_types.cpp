@@ -1,5 +1,6 @@
 #include "engine/ui/register_ui_types.h"
 
+#include "engine/scene/type_info.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"

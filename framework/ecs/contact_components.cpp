@@ -1,3 +1,4 @@
+#include "engine/scene/reflection.h"
 #include "framework/ecs/collision_component.h"
 #include "framework/ecs/trigger_component.h"
 #include "framework/events/channel_table.h"

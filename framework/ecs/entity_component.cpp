@@ -1,6 +1,7 @@
 #include "framework/ecs/entity_component.h"
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflection.h"
 
 namespace RuvoUtility {
 

@@ -1,4 +1,5 @@
 #include "framework/ecs/life_time_component.h"
+#include "engine/scene/reflection.h"
 
 LT_REFLECT(RuvoUtility::LifeTimeComponent, "LifeTimeComponent",
            t.Field("startPlayTime", &RuvoUtility::LifeTimeComponent::startPlayTime)

@@ -1,3 +1,4 @@
 #include "framework/ecs/mono_behavior_component.h"
+#include "engine/scene/reflection.h"
 
 LT_REFLECT(RuvoUtility::MonoBehaviorComponent, "MonoBehaviorComponent", )

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflection.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/image.h"
 

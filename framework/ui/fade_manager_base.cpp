@@ -1,5 +1,6 @@
 #include "framework/ui/fade_manager_base.h"
 
+#include "engine/scene/reflection.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/image.h"
 

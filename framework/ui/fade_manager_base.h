@@ -5,7 +5,7 @@
 #include "engine/core/color.h"
 #include "engine/core/routine.h"
 #include "engine/scene/component.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/reflected.h"
 
 namespace engine {
 class Image;

@@ -1,6 +1,7 @@
 #include "framework/ui/fade_manager_simple.h"
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflection.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"

@@ -1,5 +1,6 @@
 #include "game/components/canvases.h"
 
+#include "engine/scene/reflection.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 

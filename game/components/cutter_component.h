@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/scene/object.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/reflected.h"
 #include "framework/ecs/i_component.h"
 
 namespace engine {

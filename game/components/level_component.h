@@ -4,7 +4,8 @@
 #include <string>
 
 #include "engine/scene/object.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/reflected.h"
+#include "engine/scene/transform.h"
 #include "framework/ecs/i_component.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/scene/object.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/reflected.h"
 #include "framework/ecs/i_component.h"
 
 namespace engine {

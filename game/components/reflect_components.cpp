@@ -9,6 +9,7 @@
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/reflection.h"
 #include "framework/ecs/entity_component.h"
 #include "game/components/character_component.h"
 #include "game/components/cutter_component.h"

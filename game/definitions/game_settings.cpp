@@ -1,4 +1,5 @@
 #include "game/definitions/game_settings.h"
+#include "engine/scene/reflection.h"
 
 LT_REFLECT(GameSettings, "GameSettings",
            t.Field("lineMat", &GameSettings::lineMat)

@@ -3,7 +3,7 @@
 #include "engine/core/vec.h"
 #include "engine/render/material.h"
 #include "engine/scene/object.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/reflected.h"
 #include "framework/ecs/entity_component.h"
 
 // The tuning record, one asset authored in content (assets/settings/GameSettings.json) and

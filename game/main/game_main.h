@@ -8,7 +8,8 @@
 #include "engine/core/subscription.h"
 #include "engine/core/vec.h"
 #include "engine/scene/component.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/reflected.h"
+#include "engine/scene/transform.h"
 #include "game/definitions/save_data.h"
 
 namespace engine {

@@ -1,3 +1,4 @@
+#include "engine/scene/reflection.h"
 #include "framework/ecs/entity_component.h"
 #include "game/components/canvases.h"
 #include "game/definitions/game_settings.h"

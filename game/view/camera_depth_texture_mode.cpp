@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflection.h"
 #include "engine/ui/object_path.h"
 
 LT_REFLECT(CameraDepthTextureMode, "CameraDepthTextureMode",

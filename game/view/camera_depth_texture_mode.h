@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/scene/component.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/reflected.h"
 
 // Gives the camera on its object the authored depth-texture flags (engine::DepthTextureMode:
 // none 0, depth 1, depth and normals 2, motion vectors 4, combined), for shaders that read them.

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflection.h"
 #include "engine/scene/runtime.h"
 #include "engine/storage/json_records.h"
 #include "engine/storage/preferences.h"

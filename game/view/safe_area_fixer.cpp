@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflection.h"
 #include "engine/ui/display.h"
 #include "engine/ui/object_path.h"
 #include "engine/ui/rect_transform.h"

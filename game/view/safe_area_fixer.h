@@ -4,7 +4,7 @@
 
 #include "engine/render/draw2d.h"
 #include "engine/scene/component.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/reflected.h"
 
 namespace engine {
 class RectTransform;

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "engine/scene/reflection.h"
+
 LT_REFLECT(engine::SoundEffect, "SoundEffect",
            t.Field("wave", &engine::SoundEffect::wave)
                .Field("frequency", &engine::SoundEffect::frequency)

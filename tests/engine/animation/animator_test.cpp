@@ -7,6 +7,7 @@
 
 #include "animation_fixture.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflection.h"
 
 namespace engine::test {
 

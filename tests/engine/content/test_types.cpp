@@ -1,4 +1,5 @@
 #include "tests/engine/content/test_types.h"
+#include "engine/scene/reflection.h"
 
 using engine::test::AbstractPart;
 using engine::test::Marker;

@@ -4,7 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/reflection.h"
+#include "engine/core/color.h"
+#include "engine/core/quat.h"
+#include "engine/core/vec.h"
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/reflected.h"
+#include "engine/scene/transform.h"
 
 // Small reflected types that the content tests author: one field of every kind.
 namespace engine::test {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/navigation/walkable_geometry.h"
+#include "engine/scene/reflection.h"
 #include "nav_test_fixture.h"
 
 namespace engine::test {

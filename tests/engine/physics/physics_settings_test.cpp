@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/scene/reflection.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace engine::testing {

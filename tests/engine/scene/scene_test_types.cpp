@@ -1,4 +1,5 @@
 #include "tests/engine/scene/scene_test_types.h"
+#include "engine/scene/reflection.h"
 
 using engine::test::Linker;
 using engine::test::Note;

@@ -7,8 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/reflection.h"
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/reflected.h"
 #include "engine/scene/runtime.h"
+#include "engine/scene/transform.h"
 
 // Reflected types and helpers shared by the scene tests.
 namespace engine::test {

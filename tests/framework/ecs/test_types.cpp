@@ -2,6 +2,7 @@
 
 #include <typeindex>
 
+#include "engine/scene/reflection.h"
 #include "framework/ecs/collision_component.h"
 #include "framework/ecs/ecs_definition.h"
 #include "framework/ecs/entity_component.h"

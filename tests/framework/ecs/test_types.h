@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/scene/object.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/reflected.h"
 #include "framework/ecs/i_component.h"
 #include "framework/ecs/mono_behavior_component.h"
 

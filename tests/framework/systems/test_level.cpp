@@ -1,5 +1,6 @@
 #include "tests/framework/systems/test_level.h"
 
+#include "engine/scene/reflection.h"
 #include "framework/ecs/ecs_definition.h"
 #include "framework/systems/singleton.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/scene/object.h"
-#include "engine/scene/reflection.h"
+#include "engine/scene/reflected.h"
 #include "framework/ecs/component_group.h"
 #include "framework/ecs/i_component.h"
 
