@@ -8,6 +8,7 @@
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/type_info.h"
 
 namespace engine {
 namespace {

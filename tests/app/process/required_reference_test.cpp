@@ -88,8 +88,9 @@ TEST_P(RequiredReference, LeftOutIsAContentErrorNamingFilePathAndField) {
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 2);
-  const std::string expected = std::string(c.file) + ": " + path + "." + c.field +
-                               ": required reference " + c.type + "." + c.field + " is not set";
+  const std::string fieldPath = path.empty() ? c.field : path + "." + c.field;
+  const std::string expected = std::string(c.file) + ": " + fieldPath + ": required reference " +
+                               c.type + "." + c.field + " is not set";
   EXPECT_NE(ReadFile(dir / "err").find(expected), std::string::npos)
       << "stderr: " << ReadFile(dir / "err") << "\nexpected: " << expected;
 }

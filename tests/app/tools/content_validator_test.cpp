@@ -192,7 +192,7 @@ const BrokenCase kBroken[] = {
      "no object \"Enemiez\""},
     {"NullReference", 9, [](Json& root) { LevelRecord(root)["ObstacleParent"] = nullptr; },
      [](const Json&) { return std::string("root.components[0].components[0].ObstacleParent"); },
-     "missing reference"},
+     "required reference LevelComponent.ObstacleParent is not set"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Levels, BrokenCopy, ::testing::ValuesIn(kBroken),

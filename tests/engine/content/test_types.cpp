@@ -1,10 +1,13 @@
 #include "tests/engine/content/test_types.h"
+
 #include "engine/scene/reflection.h"
 
 using engine::test::AbstractPart;
 using engine::test::Marker;
 using engine::test::Mover;
+using engine::test::Needy;
 using engine::test::OtherAsset;
+using engine::test::Pinned;
 using engine::test::SubMarker;
 using engine::test::SubMarkerUser;
 using engine::test::Tag;
