@@ -68,6 +68,8 @@ LevelRuleSystem::LevelRuleSystem(const GameSettings& _settings, Entity* _levelEn
 void LevelRuleSystem::CheckAuthoredData() const {
   // The references are required fields, checked when the content was read; what is left is that
   // the templates carry the records the rules follow.
+  const std::string settingsName =
+      settings.assetPath.empty() ? "GameSettings" : "assets/" + settings.assetPath + ".json";
   Entity* enemy = settings.enemyEc->ToEntity();
   const std::string enemyName = ObjectPath(*enemy->gameObject);
   auto* character = enemy->GetComponent<CharacterComponent>();

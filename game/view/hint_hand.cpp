@@ -92,17 +92,15 @@ void HintHand::Update(float deltaTime) {
 }
 
 void HintHand::Listen(RuvoUtility::GameEvent* events) {
+  subscriptions_.Clear();
   events_ = events;
-  events_->onGenerateHole.AddListener(this, &HintHand::OnGenerateHole);
-  events_->onGameCleared.AddListener(this, &HintHand::OnGameCleared);
+  subscriptions_.Add(events_->onGenerateHole.Subscribe(this, &HintHand::OnGenerateHole));
+  subscriptions_.Add(events_->onGameCleared.Subscribe(this, &HintHand::OnGameCleared));
 }
 
 void HintHand::StopListening() {
-  // A table that is no longer current was destroyed with every subscription in it.
-  if (events_ != nullptr && events_ == RuvoUtility::Singleton::CurrentGameEvent()) {
-    events_->onGenerateHole.RemoveListener(this, &HintHand::OnGenerateHole);
-    events_->onGameCleared.RemoveListener(this, &HintHand::OnGameCleared);
-  }
+  // A handle whose table was replaced does nothing.
+  subscriptions_.Clear();
   events_ = nullptr;
 }
 

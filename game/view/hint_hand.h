@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/subscription.h"
 #include "engine/core/vec.h"
 #include "engine/scene/component.h"
 #include "engine/scene/reflection.h"
@@ -50,7 +51,8 @@ class HintHand : public engine::Component {
   void OnGameCleared(bool isResult);
 
   RuvoUtility::GameEvent* events_ = nullptr;  // the table listened to; not owned
-  engine::Vec2 rest_;                         // the hand's authored anchored position
+  engine::SubscriptionList subscriptions_;
+  engine::Vec2 rest_;  // the hand's authored anchored position
   float cycle_ = 0;
   bool showing_ = false;
 };
