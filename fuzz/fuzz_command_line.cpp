@@ -30,11 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const app::Options& o = *parsed.options;
-  if (o.help) {
+  // Help and the content tools run alone; the run's other options do not apply to them.
+  if (o.help || o.validate || !o.printSchemaDir.empty()) {
     return 0;
   }
-  fuzz::Require(!o.headless || o.frames || !o.inputFile.empty(),
-                "a headless run has --frames or --input");
+  // An autoplay run ends with its level (or its levels), so it needs neither.
+  fuzz::Require(!o.headless || o.frames || !o.inputFile.empty() || o.autoplay,
+                "a headless run has --frames, --input or --autoplay");
   fuzz::Require(o.screenshotFile.empty() || (!o.headless && o.frames && *o.frames >= 1),
                 "--screenshot needs a window and --frames of at least 1");
   fuzz::Require(!o.frames || *o.frames >= 0, "--frames is not negative");
