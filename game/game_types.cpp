@@ -24,12 +24,12 @@
 #include "game/definitions/game_settings.h"
 #include "game/main/game_main.h"
 #include "game/view/camera_depth_texture_mode.h"
+#include "game/view/charge_bar.h"
 #include "game/view/hint_hand.h"
 #include "game/view/level_label.h"
 #include "game/view/pause_menu.h"
 #include "game/view/result_card_intro.h"
 #include "game/view/safe_area_fixer.h"
-#include "game/view/special_cut_gauge.h"
 
 void RegisterGameTypes() {
   using namespace RuvoUtility;

@@ -11,8 +11,9 @@
 namespace {
 
 constexpr const char* kPaths[kSoundCueCount] = {
-    "audio/run_step",    "audio/loop_close", "audio/hole_open", "audio/drop",   "audio/gauge_full",
-    "audio/special_cut", "audio/clear",      "audio/fail",      "audio/ui_tap",
+    "audio/run_step", "audio/loop_close", "audio/hole_open",
+    "audio/drop",     "audio/gauge_full", "audio/doubled_trail",
+    "audio/clear",    "audio/fail",       "audio/ui_tap",
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "game/view/special_cut_gauge.h"
+#include "game/view/charge_bar.h"
 
 #include <algorithm>
 #include <cmath>
