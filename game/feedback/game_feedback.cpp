@@ -45,7 +45,6 @@ constexpr int kDropPitchSteps = 9;
 constexpr float kDropSemitonesPerStep = 2;
 // The clear's fanfare waits for the winning drop to be heard.
 constexpr float kClearDelay = 0.45f;
-constexpr int32_t kGaugeFull = 5;  // the gauge's special-cut threshold
 constexpr float kDropTrauma = 0.3f;
 constexpr float kExtraDropTrauma = 0.15f;
 constexpr float kCaughtTrauma = 0.5f;
@@ -247,9 +246,9 @@ void GameFeedback::UpdateGauge() {
     return;
   }
   const int gauge = playerData_->specialCutGauge;
-  if (lastGauge_ < kGaugeFull && gauge >= kGaugeFull) {
+  if (lastGauge_ < PlayerComponent::kGaugeFull && gauge >= PlayerComponent::kGaugeFull) {
     Play(SoundCue::GaugeFull);
-  } else if (lastGauge_ >= kGaugeFull && gauge < lastGauge_) {
+  } else if (lastGauge_ >= PlayerComponent::kGaugeFull && gauge < lastGauge_) {
     Play(SoundCue::SpecialCut);
   }
   lastGauge_ = gauge;

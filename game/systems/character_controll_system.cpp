@@ -45,8 +45,7 @@ constexpr float kTrailHeight = 0.1f;    // trail points float this far above the
 constexpr float kProbeHeight = 0.5f;    // the blocking probe starts this high above the feet
 constexpr float kProbeLength = 1.25f;   // world units
 constexpr float kCrossFadeSeconds = 0.2f;
-constexpr int32_t kSpecialCutGauge = 5;  // drops that fill the gauge
-constexpr float kGaugeStep = 0.41f;      // "_Range" per drop
+constexpr float kGaugeStep = 0.41f;  // "_Range" per drop
 constexpr const char* kRange = "_Range";
 constexpr float kSpecialLen = 2;
 
@@ -189,7 +188,7 @@ void CharacterControllSystem::UpdateCharacter(float deltaTime) {
   line_->SetPositionCount(count);
   line_->SetPositions(walkedPosies.data(), count);
 
-  if (IsCross() && player_->specialCutGauge >= kSpecialCutGauge) {
+  if (IsCross() && player_->specialCutGauge >= PlayerComponent::kGaugeFull) {
     // The special cut is spent on this loop, whose hole was raised with the long trail. The
     // line shows the fresh trail from the next sample on.
     player_->specialCutGauge = 0;
@@ -279,7 +278,7 @@ void CharacterControllSystem::OnGameCleared(bool isResult) {
 void CharacterControllSystem::OnDroppedSuccess() {
   player_->specialCutGauge += 1;
   player_->cutterMat->SetFloat(kRange, static_cast<float>(player_->specialCutGauge) * kGaugeStep);
-  if (player_->specialCutGauge >= kSpecialCutGauge) {
+  if (player_->specialCutGauge >= PlayerComponent::kGaugeFull) {
     // The trail restarts one unit ahead of the character, twice as long until the next loop.
     engine::Transform& body = *playerEntity->transform;
     ResetTrail(body.position() + Vec3{0, kTrailHeight, 0} + body.forward());

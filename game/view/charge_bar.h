@@ -4,6 +4,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/reflection.h"
+#include "game/components/player_component.h"
 
 namespace engine {
 class Image;
@@ -23,7 +24,7 @@ class SpecialCutGauge : public engine::Component {
   RuvoUtility::EntityComponent* player = nullptr;  // carries the PlayerComponent record
   engine::Image* fill = nullptr;                   // its fill amount shows the gauge
   engine::Image* glow = nullptr;                   // its alpha pulses while full
-  int32_t fullAt = 5;                              // drops that fill the gauge
+  int32_t fullAt = PlayerComponent::kGaugeFull;    // drops that fill the gauge
   float pulseSeconds = 0.8f;                       // one beat of the glow
   float glowAlpha = 0.55f;                         // the glow's alpha at the top of a beat
 
