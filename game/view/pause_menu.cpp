@@ -89,15 +89,12 @@ void PauseMenu::Awake() {
     ButtonOf(setting)->onClick.AddListener(this, kClickKey, [this, setting] { Toggle(setting); });
     ShowState(setting);
   }
-  engine::Runtime::Current().AddPauseListener(this);
-  listening_ = true;
+  pauseSubscription_ = engine::Runtime::Current().SubscribePause(this);
 }
 
 void PauseMenu::OnDestroy() {
-  if (listening_) {
-    // The buttons are this scene's too; only the runtime outlives the menu.
-    engine::Runtime::Current().RemovePauseListener(this);
-  }
+  // The buttons are this scene's too; only the runtime outlives the menu.
+  pauseSubscription_.Reset();
 }
 
 void PauseMenu::OnPauseChanged(bool paused) {
