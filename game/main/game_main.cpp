@@ -71,22 +71,14 @@ void GameMain::CheckLevelTemplates() const {
 }
 
 void GameMain::LoadSaveData() {
-  if (!preferences->HasKey(SAVE_KEY)) {
-    saveData = SaveData();
-    return;
+  StoredSave stored = ReadStoredSave(*preferences);
+  if (stored.present && !stored.read) {
+    // A record that cannot be read starts a new game, but the stored file is kept beside the
+    // preferences before the next flush overwrites it.
+    preferences->PreserveUnreadableFile("the value of \"" + SAVE_KEY +
+                                        "\" is not a save record: " + stored.read.Describe());
   }
-  SaveData loaded;
-  engine::JsonReadResult read =
-      engine::JsonRecords::FromJson(preferences->GetString(SAVE_KEY), loaded);
-  if (read) {
-    saveData = loaded;
-    return;
-  }
-  // A record that cannot be read starts a new game, but the stored file is kept beside the
-  // preferences before the next flush overwrites it.
-  preferences->PreserveUnreadableFile("the value of \"" + SAVE_KEY +
-                                      "\" is not a save record: " + read.Describe());
-  saveData = SaveData();
+  saveData = stored.record;
 }
 
 void GameMain::Save() {

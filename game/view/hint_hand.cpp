@@ -6,7 +6,6 @@
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
-#include "engine/storage/json_records.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/image.h"
 #include "engine/ui/object_path.h"
@@ -25,18 +24,10 @@ LT_REFLECT(HintHand, "HintHand",
                .Field("restSeconds", &HintHand::restSeconds))
 
 namespace {
-constexpr const char* kSaveKey = "SaveKey";
-
 // The level the save record holds, as the game main object read it on creation; 1 without one.
 int32_t StoredLevel() {
   auto* preferences = engine::Runtime::Current().GetService<engine::Preferences>();
-  SaveData saveData;
-  if (preferences != nullptr && preferences->HasKey(kSaveKey)) {
-    if (!engine::JsonRecords::FromJson(preferences->GetString(kSaveKey), saveData)) {
-      saveData = SaveData();
-    }
-  }
-  return saveData.level;
+  return preferences != nullptr ? ReadStoredSave(*preferences).record.level : SaveData().level;
 }
 }  // namespace
 

@@ -7,7 +7,6 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/runtime.h"
-#include "engine/storage/json_records.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/object_path.h"
 #include "engine/ui/text.h"
@@ -18,11 +17,6 @@ LT_REFLECT(LevelLabel, "LevelLabel",
                .Field("prefix", &LevelLabel::prefix)
                .Field("offset", &LevelLabel::offset))
 
-namespace {
-// The preferences key of the save record (written by the game main object).
-constexpr const char* kSaveKey = "SaveKey";
-}  // namespace
-
 void LevelLabel::Start() {
   engine::Text* label = text != nullptr ? text : gameObject()->GetComponent<engine::Text>();
   if (label == nullptr) {
@@ -31,13 +25,14 @@ void LevelLabel::Start() {
     return;
   }
   auto* preferences = engine::Runtime::Current().GetService<engine::Preferences>();
-  if (preferences == nullptr || !preferences->HasKey(kSaveKey)) {
+  if (preferences == nullptr) {
     return;
   }
-  SaveData saveData;
-  if (!engine::JsonRecords::FromJson(preferences->GetString(kSaveKey), saveData)) {
+  const StoredSave stored = ReadStoredSave(*preferences);
+  if (!stored.present || !stored.read) {
     return;
   }
+  const SaveData& saveData = stored.record;
   // Both numbers are 32-bit and come from files; their sum is taken in 64 bits so it cannot
   // overflow.
   label->text = prefix + std::to_string(int64_t{saveData.level} + int64_t{offset});
