@@ -114,6 +114,10 @@ ContentStore::~ContentStore() {
   files_.clear();
 }
 
+const ContentOrigin* ContentStore::Origin(const std::string& file, const std::string& jsonPath) {
+  return &*origins_.insert(ContentOrigin{file, jsonPath}).first;
+}
+
 std::unique_ptr<Scene> ContentStore::LoadScene(std::string_view name) {
   CheckCodePath("scenes", name);
   const std::string file = FileName("scenes", name);

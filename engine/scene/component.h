@@ -7,7 +7,8 @@ namespace engine {
 
 class GameObject;
 class Transform;
-class Collider;    // engine/physics
+class Collider;  // engine/physics
+struct ContentOrigin;
 struct Collision;  // engine/physics
 
 // Anything attached to a scene object: the game's behaviours and the engine's own parts
@@ -56,10 +57,16 @@ class Component : public Object {
   void StopRoutine(RoutineId id);
   void StopAllRoutines();
 
+  // Where the content wrote this component (kept by the content store), or nullptr when code
+  // made it. Messages about its fields name this place (engine/scene/content_origin.h).
+  const ContentOrigin* origin() const { return origin_; }
+  void SetOrigin(const ContentOrigin* origin) { origin_ = origin; }
+
  private:
   friend class GameObject;
   friend class Scene;
   GameObject* gameObject_ = nullptr;
+  const ContentOrigin* origin_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -97,6 +97,7 @@ GameObject* Scene::Instantiate(const GameObject& source, Transform* parent) {
     GameObject* to = objects_.back().get();
     map.Add(&from, to);
     to->layer = from.layer;
+    to->origin_ = from.origin_;  // a copy names the place its values were authored
     to->activeSelf_ = from.activeSelf_;
     if (newParent != nullptr) {
       to->transform_.SetParent(newParent, false);
@@ -109,6 +110,7 @@ GameObject* Scene::Instantiate(const GameObject& source, Transform* parent) {
       auto* component = static_cast<Component*>(copy.release());
       component->gameObject_ = to;
       component->enabled_ = c->enabled_;
+      component->origin_ = c->origin_;
       to->components_.emplace_back(component);
       map.Add(static_cast<const Component*>(c.get()), component);
       copiedComponents.emplace_back(c.get(), component);

@@ -51,21 +51,24 @@ void GameMain::Awake() {
 void GameMain::CheckLevelTemplates() const {
   // The references themselves are required fields, checked when the scene was read; what the
   // start-up routine also follows is that every level template carries its level record.
-  const std::string file = "scenes/" + gameObject()->scene().name() + ".json";
   // The hole pool is stocked from this template as the systems are built; a gap there would be
   // an internal error of the pool rather than a content error of the settings file.
   if (gameSettings->holeEc == nullptr) {
     throw engine::ContentError("assets/" + gameSettings->assetPath + ".json", "holeEc",
-                               "must be set: the hole pool is stocked from it");
+                               "expected a reference to the hole template (the hole pool is "
+                               "stocked from it), got none");
   }
   for (size_t i = 0; i < levels.size(); ++i) {
-    const std::string field = "GameMain.levels[" + std::to_string(i) + "]";
     bool carriesLevel = false;
     for (const auto& record : levels[i]->components) {
       carriesLevel = carriesLevel || dynamic_cast<const LevelComponent*>(record.get()) != nullptr;
     }
     if (!carriesLevel) {
-      throw engine::ContentError(file, field, "the template carries no LevelComponent");
+      throw engine::ContentError(
+          engine::FieldPlace(*this, "levels[" + std::to_string(i) + "]"),
+          "expected a level template (an EntityComponent whose components include a "
+          "LevelComponent), got the one at " +
+              engine::FieldPlace(*levels[i]).Text() + ", without a LevelComponent");
     }
   }
 }

@@ -4,11 +4,11 @@
 #include <numbers>
 
 #include "engine/core/log.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/image.h"
-#include "engine/ui/object_path.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/events/game_event.h"
 #include "framework/systems/singleton.h"
@@ -33,8 +33,9 @@ int32_t StoredLevel() {
 
 void HintHand::Start() {
   if (hand == nullptr || press == nullptr) {
-    engine::Log::Error("HintHand on \"" + engine::ObjectPath(*gameObject()) + "\": field \"" +
-                       (hand == nullptr ? "hand" : "press") + "\" must be set");
+    engine::Log::Error(engine::ContentMessage(*this, hand == nullptr ? "hand" : "press",
+                                              "expected a reference, got none; the hint stays "
+                                              "hidden"));
     Hide();
     return;
   }

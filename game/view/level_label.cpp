@@ -4,11 +4,11 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/runtime.h"
 #include "engine/storage/preferences.h"
-#include "engine/ui/object_path.h"
 #include "engine/ui/text.h"
 #include "game/definitions/save_data.h"
 
@@ -20,8 +20,8 @@ LT_REFLECT(LevelLabel, "LevelLabel",
 void LevelLabel::Start() {
   engine::Text* label = text != nullptr ? text : gameObject()->GetComponent<engine::Text>();
   if (label == nullptr) {
-    engine::Log::Error("LevelLabel on \"" + engine::ObjectPath(*gameObject()) +
-                       "\": field \"text\": no Text is set and the object has none");
+    engine::Log::Error(engine::ContentMessage(
+        *this, "text", "expected a Text, set here or on the same object, got none"));
     return;
   }
   auto* preferences = engine::Runtime::Current().GetService<engine::Preferences>();

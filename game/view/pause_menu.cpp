@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/button.h"
-#include "engine/ui/object_path.h"
 #include "engine/ui/text.h"
 
 LT_REFLECT(PauseMenu, "PauseMenu",
@@ -64,8 +64,7 @@ bool PauseMenu::CheckReferences() const {
       {holdFreeRunningButton, "holdFreeRunningButton"}};
   for (const auto& [reference, field] : references) {
     if (reference == nullptr) {
-      engine::Log::Error("PauseMenu on \"" + engine::ObjectPath(*gameObject()) + "\": field \"" +
-                         field + "\" must be set");
+      engine::Log::Error(engine::ContentMessage(*this, field, "expected a reference, got none"));
       return false;
     }
   }

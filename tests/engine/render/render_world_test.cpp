@@ -213,7 +213,7 @@ TEST_F(RenderWorldTest, BadMaterialIsReportedOnceByName) {
   world->Render(runtime);
   world->Render(runtime);
   ASSERT_EQ(errors.lines.size(), 1u);
-  EXPECT_NE(errors.lines[0].find("assets/materials/enemy.json: shader: unknown shader"),
+  EXPECT_NE(errors.lines[0].find("assets/materials/enemy.json: shader: expected a shader"),
             std::string::npos)
       << errors.lines[0];
   EXPECT_EQ(world->lastFrame().opaque.size(), 2u) << "still drawn, lit";
@@ -228,7 +228,8 @@ TEST_F(RenderWorldTest, UnknownPrimitiveNameIsReportedAndDrawsNothing) {
   crate->AddComponent<MeshRenderer>()->material = NewMaterial("lit");
   crate->SetActive(true);
   ASSERT_EQ(errors.lines.size(), 1u);
-  EXPECT_NE(errors.lines[0].find("\"Crate\": field \"mesh\": unknown primitive \"cubee\""),
+  EXPECT_NE(errors.lines[0].find("MeshFilter on \"Crate\": mesh: expected a primitive (cube, "
+                                 "plane, quad, sphere, capsule or cylinder), got \"cubee\""),
             std::string::npos)
       << errors.lines[0];
   world->Render(runtime);
@@ -249,7 +250,8 @@ TEST_F(RenderWorldTest, UnknownDepthTextureFlagsAreReportedAndIgnored) {
   world->Render(runtime);
   EXPECT_EQ(world->lastFrame().view.depthTextureMode, 0);
   ASSERT_EQ(errors.lines.size(), 1u);
-  EXPECT_NE(errors.lines[0].find("Camera on \"Overhead\": field \"depthTextureMode\": 9"),
+  EXPECT_NE(errors.lines[0].find("Camera on \"Overhead\": depthTextureMode: expected a "
+                                 "combination of the flags"),
             std::string::npos)
       << errors.lines[0];
 }
