@@ -96,8 +96,29 @@ class ContentStore : public ContentSource {
   // Declared before the template scene: template components point at assets, so the scene
   // goes first.
   std::unordered_map<std::string, Entry> files_;  // by file name, e.g. "prefabs/enemy.json"
+  // Looked up by views of the two strings, so that finding a known place copies nothing.
+  struct OriginKey {
+    std::string_view file;
+    std::string_view jsonPath;
+  };
+  struct OriginHash {
+    using is_transparent = void;
+    size_t operator()(OriginKey key) const;
+    size_t operator()(const ContentOrigin& o) const {
+      return (*this)(OriginKey{o.file, o.jsonPath});
+    }
+  };
+  struct OriginEqual {
+    using is_transparent = void;
+    static OriginKey Key(OriginKey key) { return key; }
+    static OriginKey Key(const ContentOrigin& o) { return {o.file, o.jsonPath}; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return Key(a).file == Key(b).file && Key(a).jsonPath == Key(b).jsonPath;
+    }
+  };
   // Node-based: a record's address stays put while others are added.
-  std::unordered_set<ContentOrigin, ContentOriginHash> origins_;
+  std::unordered_set<ContentOrigin, OriginHash, OriginEqual> origins_;
   std::unique_ptr<Scene> templates_;
   std::vector<std::string> loading_;       // files being read, outermost first (cycle messages)
   std::vector<std::string> loadedByCall_;  // entries added by the current public call

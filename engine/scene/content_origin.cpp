@@ -1,7 +1,6 @@
 #include "engine/scene/content_origin.h"
 
 #include <charconv>
-#include <functional>
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/type_info.h"
@@ -36,11 +35,6 @@ ContentPlace Place(const ContentOrigin* origin, std::string_view field,
 }
 
 }  // namespace
-
-size_t ContentOriginHash::operator()(const ContentOrigin& origin) const {
-  std::hash<std::string> hash;
-  return hash(origin.file) * 31 + hash(origin.jsonPath);
-}
 
 std::string ContentPlace::Text() const {
   return jsonPath.empty() ? file : file + ": " + jsonPath;

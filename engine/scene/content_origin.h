@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,10 +18,6 @@ struct ContentOrigin {
   std::string jsonPath;
 
   bool operator==(const ContentOrigin&) const = default;
-};
-
-struct ContentOriginHash {
-  size_t operator()(const ContentOrigin& origin) const;
 };
 
 // A place for a message: the two parts a ContentError takes. For a part that code made (no
