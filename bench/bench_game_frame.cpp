@@ -170,7 +170,9 @@ class HeadlessGame {
     options.feedback = feedback;
     auto drag = std::make_unique<CircleDrag>();
     drag_ = drag.get();
-    app::InstallServices(*runtime_, *content_, options, std::make_unique<engine::NullBackend>(),
+    // As the headless host: no draw commands collected.
+    app::InstallServices(*runtime_, *content_, options,
+                         std::make_unique<engine::NullBackend>(engine::NullBackend::Scene::Skipped),
                          std::move(drag));
   }
 

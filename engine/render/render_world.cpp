@@ -149,7 +149,9 @@ void RenderWorld::Render(Runtime& runtime) {
   view.skyColor = sun.skyColor;
   view.groundColor = sun.groundColor;
 
-  if (camera != nullptr) {
+  // Nothing the rules read comes from the collection: a back end that ignores it saves the
+  // walk over every renderer.
+  if (camera != nullptr && backend_->wantsSceneCommands()) {
     Collect(runtime.activeScene());
     Collect(runtime.persistentScene());
   }
