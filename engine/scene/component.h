@@ -71,6 +71,10 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
+  // Set when it starts: its type's Update / FixedUpdate is Component's empty one, so the
+  // scene's walks need not call it.
+  bool skipsUpdate_ = false;
+  bool skipsFixedUpdate_ = false;
 };
 
 }  // namespace engine
