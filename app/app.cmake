@@ -15,7 +15,8 @@ if(content_type STREQUAL "STATIC_LIBRARY")
                                               nlohmann_json::nlohmann_json)
 
   add_executable(looptrap main.cpp game_session.cpp services.cpp host_headless.cpp
-                          host_window.cpp tool_commands.cpp content_watch.cpp run_extras.cpp)
+                          host_window.cpp tool_commands.cpp content_watch.cpp run_extras.cpp
+                          startup_trace.cpp)
   target_link_libraries(looptrap PRIVATE looptrap_app looptrap_tools looptrap_everything bot_lib
                                          engine_render_gl engine_platform_sdl engine_input_sdl
                                          engine_audio_sdl engine_haptics_sdl)

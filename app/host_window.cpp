@@ -7,9 +7,10 @@
 #include "app/content_watch.h"
 #include "app/game_session.h"
 #include "app/run_extras.h"
+#include "app/startup_trace.h"
 #include "engine/input/scripted_input_source.h"
 #include "engine/input/sdl/sdl_input_source.h"
-#include "engine/platform/audio/sdl/audio_device.h"
+#include "engine/platform/audio/sdl/audio_output.h"
 #include "engine/platform/haptics/sdl/sdl_haptics_device.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/gl/gl_backend.h"
@@ -48,6 +49,8 @@ std::string OpenWindow(engine::platform::Window& window, const Options& options)
 // 1/60 s. Losing the focus pauses an interactive run and shows the pause screen; time restarts
 // from the moment the focus returns, so the game does not jump.
 int RunWindow(const Options& given, const std::function<void(int64_t frame)>& beforeFrame) {
+  StartupTrace trace;
+  trace.Step("window host entered");
   std::unique_ptr<engine::ScriptedInputSource> script;
   if (!given.inputFile.empty()) {
     script = std::make_unique<engine::ScriptedInputSource>(
@@ -76,11 +79,13 @@ int RunWindow(const Options& given, const std::function<void(int64_t frame)>& be
                  error.c_str());
     return kExitRunFailure;
   }
+  trace.Step("window open");
   auto backend = std::make_unique<engine::gl::GlBackend>();
   if (!backend->Initialize()) {
     std::fprintf(stderr, "looptrap: the GL ES 3 context cannot run the game's shaders\n");
     return 1;
   }
+  trace.Step("GL back end ready");
 
   engine::SdlInputSource* mouse = nullptr;
   std::unique_ptr<engine::InputSource> input;
@@ -98,6 +103,7 @@ int RunWindow(const Options& given, const std::function<void(int64_t frame)>& be
   // end drops them then and rebuilds them all in the context made on the way back.
   engine::gl::GlBackend* gl = backend.get();
   GameSession session(options, std::move(backend), extras.Pointer(std::move(input)));
+  trace.Step("session and services");
   auto* renderer = session.runtime().GetService<engine::RenderWorld>();
 #ifdef LOOPTRAP_DEBUG_OVERLAY
   // Debug builds: F3 shows the frame's figures over the game.
@@ -108,14 +114,17 @@ int RunWindow(const Options& given, const std::function<void(int64_t frame)>& be
 #endif
 
   // Declared after the session, so they stop before the mixer they play from goes. Without a
-  // sound card or a motor the game is simply silent and still.
-  std::unique_ptr<engine::AudioDevice> speaker;
+  // sound card or a motor the game is simply silent and still. The motor is opened first: the
+  // sound output opens on a thread of its own, beside the scene load and the first frames, and
+  // SDL's parts may not be started on two threads at once.
   std::unique_ptr<engine::SdlHapticsDevice> motor;
+  std::unique_ptr<engine::AudioOutput> speaker;
   if (auto* feedback = session.runtime().GetService<GameFeedback>()) {
-    speaker = engine::AudioDevice::Open(feedback->mixer());
     motor = engine::SdlHapticsDevice::Open();
     feedback->SetHapticsDevice(motor.get());
+    speaker = std::make_unique<engine::AudioOutput>(feedback->mixer());
   }
+  trace.Step("feedback devices");
 
   bool paused = false;
   Clock::time_point last = Clock::now();
@@ -156,6 +165,7 @@ int RunWindow(const Options& given, const std::function<void(int64_t frame)>& be
 
   extras.Start();
   session.LoadFirstScene();
+  trace.Step("first scene loaded");
   std::unique_ptr<ContentWatch> watch;
   if (options.watch) {
     watch = std::make_unique<ContentWatch>(session, options.contentDir);
@@ -191,6 +201,9 @@ int RunWindow(const Options& given, const std::function<void(int64_t frame)>& be
     }
     session.RunFrame(seconds);
     ++frame;
+    if (frame == 1) {
+      trace.Step("first frame run");
+    }
     if (watch) {
       watch->Poll();
     }
@@ -227,6 +240,9 @@ int RunWindow(const Options& given, const std::function<void(int64_t frame)>& be
       return kExitRunFailure;
     }
     window.Swap();
+    if (frame == 1) {
+      trace.Step("first frame shown");
+    }
     if (lastFrame || runOver) {
       break;
     }

@@ -5,7 +5,10 @@
 //
 //   bench_minimal_window                       frames per second of clear + swap (Google Benchmark)
 //   bench_minimal_window --frames N            shows N cleared frames and exits (bench_process
-//                                              times it and reads its peak memory)
+//                                              times it and reads its peak memory); with
+//                                              LOOPTRAP_STARTUP_TRACE set it writes "startup:
+//                                              first frame shown" after the first swap, the
+//                                              line the game writes at the same point
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -96,8 +99,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_minimal_window: %s\n", error.c_str());
       return 1;
     }
+    const bool trace = std::getenv("LOOPTRAP_STARTUP_TRACE") != nullptr;
     for (int i = 0; i < frames; ++i) {
       window.Frame();
+      if (i == 0 && trace) {
+        std::fputs("startup: first frame shown\n", stderr);
+        std::fflush(stderr);
+      }
     }
     return 0;
   }
