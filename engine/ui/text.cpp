@@ -49,6 +49,11 @@ uint32_t NextCodepoint(const std::string& s, size_t& i) {
   return cp;
 }
 
+// ASCII texts, all of the game's, draw from a smaller bake than texts with later letters.
+bool NeedsLatin1(const std::string& s) {
+  return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+}
+
 float LineWidth(const UiBakedFont& font, const std::string& s, size_t begin, size_t end) {
   float width = 0;
   for (size_t i = begin; i < end;) {
@@ -85,7 +90,7 @@ void Text::OnEnable() {
   if (UiSystem* ui = Runtime::Current().GetService<UiSystem>()) {
     float scale = 1;
     ScreenRectOf(*gameObject(), &scale);
-    ui->resources().Font(font, PixelHeight(scale), kFontField, this);
+    ui->resources().Font(font, PixelHeight(scale), kFontField, this, NeedsLatin1(text));
   }
 }
 
@@ -94,7 +99,8 @@ void Text::Draw(UiPainter& painter, const Rect2D& pixels, float scale) {
   if (text.empty() || c.a <= 0) {
     return;
   }
-  UiBakedFont* baked = painter.resources.Font(font, PixelHeight(scale), kFontField, this);
+  UiBakedFont* baked =
+      painter.resources.Font(font, PixelHeight(scale), kFontField, this, NeedsLatin1(text));
   if (baked == nullptr) {
     return;
   }

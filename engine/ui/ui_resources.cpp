@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/scene/component.h"
@@ -55,7 +56,7 @@ std::unique_ptr<UiBitmap> MakeRoundedRect() {
   auto bitmap = std::make_unique<UiBitmap>();
   bitmap->width = kRoundedSide;
   bitmap->height = kRoundedSide;
-  bitmap->rgba.resize(static_cast<size_t>(kRoundedSide * kRoundedSide * 4));
+  bitmap->pixels.resize(static_cast<size_t>(kRoundedSide * kRoundedSide * 4));
   const float radius = kRoundedSide / 2.0f;
   for (int y = 0; y < kRoundedSide; ++y) {
     for (int x = 0; x < kRoundedSide; ++x) {
@@ -63,7 +64,7 @@ std::unique_ptr<UiBitmap> MakeRoundedRect() {
       float dy = static_cast<float>(y) + 0.5f - radius;
       // One pixel of soft edge keeps the outline smooth.
       float coverage = std::clamp(radius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
-      uint8_t* px = &bitmap->rgba[static_cast<size_t>((y * kRoundedSide + x) * 4)];
+      uint8_t* px = &bitmap->pixels[static_cast<size_t>((y * kRoundedSide + x) * 4)];
       px[0] = px[1] = px[2] = 255;
       px[3] = static_cast<uint8_t>(std::lround(coverage * 255));
     }
@@ -77,11 +78,12 @@ struct UiResources::FontFile {
   std::vector<uint8_t> data;
   stbtt_fontinfo info{};
   int offset = 0;
-  std::map<int, std::unique_ptr<UiBakedFont>> baked;  // by pixel height; null: failed
+  // By pixel height, and whether the bake covers U+0080..U+00FF; null: failed.
+  std::map<std::pair<int, bool>, std::unique_ptr<UiBakedFont>> baked;
 };
 
 const UiGlyph& UiBakedFont::Glyph(uint32_t codepoint) const {
-  if (codepoint < kFirstChar || codepoint >= kFirstChar + kCharCount) {
+  if (codepoint < kFirstChar || codepoint >= static_cast<uint32_t>(kFirstChar + charCount)) {
     codepoint = '?';
   }
   return glyphs[codepoint - kFirstChar];
@@ -163,7 +165,7 @@ UiBitmap* UiResources::Sprite(const std::string& path, const char* field, const 
       bitmap = std::make_unique<UiBitmap>();
       bitmap->width = width;
       bitmap->height = height;
-      bitmap->rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
+      bitmap->pixels.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
       stbi_image_free(pixels);
     }
   }
@@ -195,7 +197,7 @@ UiResources::FontFile* UiResources::LoadFontFile(const std::string& path, const 
 }
 
 UiBakedFont* UiResources::Font(const std::string& path, int pixelHeight, const char* field,
-                               const Component* user) {
+                               const Component* user, bool latin1) {
   if (pixelHeight <= 0) {
     return nullptr;
   }
@@ -203,20 +205,24 @@ UiBakedFont* UiResources::Font(const std::string& path, int pixelHeight, const c
   if (file == nullptr) {
     return nullptr;
   }
-  if (auto it = file->baked.find(pixelHeight); it != file->baked.end()) {
+  const std::pair<int, bool> key{pixelHeight, latin1};
+  if (auto it = file->baked.find(key); it != file->baked.end()) {
     return it->second.get();
   }
   auto font = std::make_unique<UiBakedFont>();
   font->pixelHeight = pixelHeight;
-  std::vector<stbtt_bakedchar> chars(UiBakedFont::kCharCount);
+  font->charCount = latin1 ? UiBakedFont::kCharCount : UiBakedFont::kAsciiCount;
+  std::vector<stbtt_bakedchar> chars(static_cast<size_t>(font->charCount));
   std::vector<uint8_t> coverage;
   int side = kMinAtlasSide;
-  // The atlas grows until every glyph fits; the rasteriser returns a row count <= 0 otherwise.
+  int rows = 0;
+  // The atlas grows until every glyph fits a square; the rasteriser returns a row count <= 0
+  // otherwise, and else the first row it left empty.
   for (;; side *= 2) {
     coverage.assign(static_cast<size_t>(side) * side, 0);
-    int rows = stbtt_BakeFontBitmap(file->data.data(), file->offset,
-                                    static_cast<float>(pixelHeight), coverage.data(), side, side,
-                                    UiBakedFont::kFirstChar, UiBakedFont::kCharCount, chars.data());
+    rows = stbtt_BakeFontBitmap(file->data.data(), file->offset, static_cast<float>(pixelHeight),
+                                coverage.data(), side, side, UiBakedFont::kFirstChar,
+                                font->charCount, chars.data());
     if (rows > 0) {
       break;
     }
@@ -224,7 +230,7 @@ UiBakedFont* UiResources::Font(const std::string& path, int pixelHeight, const c
       Log::Error(Requester("font", field, user) + "expected a font whose glyphs of " +
                  std::to_string(pixelHeight) + " pixels fit a " + std::to_string(kMaxAtlasSide) +
                  " pixel atlas, got " + Quoted(path));
-      file->baked.emplace(pixelHeight, nullptr);
+      file->baked.emplace(key, nullptr);
       return nullptr;
     }
   }
@@ -234,26 +240,34 @@ UiBakedFont* UiResources::Font(const std::string& path, int pixelHeight, const c
   font->ascent = static_cast<float>(ascent) * scale;
   font->descent = static_cast<float>(descent) * scale;
   font->lineGap = static_cast<float>(lineGap) * scale;
-  for (int i = 0; i < UiBakedFont::kCharCount; ++i) {
+  for (int i = 0; i < font->charCount; ++i) {
     const stbtt_bakedchar& c = chars[static_cast<size_t>(i)];
     font->glyphs[static_cast<size_t>(i)] = {c.x0, c.y0, c.x1, c.y1, c.xoff, c.yoff, c.xadvance};
   }
+  // Rows below the last glyph hold nothing: the atlas ends there.
   font->atlas.width = side;
-  font->atlas.height = side;
-  font->atlas.rgba.resize(coverage.size() * 4);
-  for (size_t i = 0; i < coverage.size(); ++i) {
-    uint8_t* px = &font->atlas.rgba[i * 4];
-    px[0] = px[1] = px[2] = 255;
-    px[3] = coverage[i];
-  }
+  font->atlas.height = std::min(rows, side);
+  coverage.resize(static_cast<size_t>(side) * static_cast<size_t>(font->atlas.height));
+  coverage.shrink_to_fit();
+  font->atlas.pixels = std::move(coverage);
+  font->atlas.alphaOnly = true;
   UiBakedFont* result = font.get();
-  file->baked.emplace(pixelHeight, std::move(font));
+  file->baked.emplace(key, std::move(font));
   return result;
 }
 
 TextureHandle UiResources::Texture(UiBitmap& bitmap, Draw2D& draw) {
   if (bitmap.owner != &draw || bitmap.texture == kNoTexture) {
-    bitmap.texture = draw.CreateTexture(bitmap.width, bitmap.height, bitmap.rgba.data());
+    if (bitmap.alphaOnly) {
+      // Draw2D takes RGBA; the white copy lives only as long as the call.
+      std::vector<uint8_t> rgba(bitmap.pixels.size() * 4, 255);
+      for (size_t i = 0; i < bitmap.pixels.size(); ++i) {
+        rgba[i * 4 + 3] = bitmap.pixels[i];
+      }
+      bitmap.texture = draw.CreateTexture(bitmap.width, bitmap.height, rgba.data());
+    } else {
+      bitmap.texture = draw.CreateTexture(bitmap.width, bitmap.height, bitmap.pixels.data());
+    }
     bitmap.owner = &draw;
   }
   return bitmap.texture;

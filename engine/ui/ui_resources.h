@@ -17,7 +17,10 @@ class Component;
 // Draw2D it was made on; drawn with another one, it is made again there.
 struct UiBitmap {
   int width = 0, height = 0;
-  std::vector<uint8_t> rgba;  // row 0 at the top
+  // Row 0 at the top. Four bytes a pixel (RGBA), or, when alphaOnly, one: the alpha of a white
+  // image (a glyph atlas), a quarter of the memory.
+  std::vector<uint8_t> pixels;
+  bool alphaOnly = false;
   TextureHandle texture = kNoTexture;
   const Draw2D* owner = nullptr;
 };
@@ -29,11 +32,15 @@ struct UiGlyph {
   float xOffset = 0, yOffset = 0, advance = 0;
 };
 
-// A font rasterised at one pixel height: U+0020..U+00FF in one atlas.
+// A font rasterised at one pixel height, in one atlas as tall as its rows of glyphs: U+0020..
+// U+007F, or, baked for a text that holds later letters, U+0020..U+00FF. Other code points, and
+// those past the baked range, are drawn as '?'.
 struct UiBakedFont {
   static constexpr int kFirstChar = 0x20;
+  static constexpr int kAsciiCount = 0x60;
   static constexpr int kCharCount = 0xE0;
   int pixelHeight = 0;
+  int charCount = kAsciiCount;                 // glyphs baked from kFirstChar on
   float ascent = 0, descent = 0, lineGap = 0;  // pixels; descent is negative
   std::array<UiGlyph, kCharCount> glyphs{};
   UiBitmap atlas;
@@ -55,9 +62,10 @@ class UiResources {
   // The decoded sprite (a PNG, or the built-in rounded rectangle); nullptr when unusable.
   // `field` of `user` (null for code) only names the requester in the error message.
   UiBitmap* Sprite(const std::string& path, const char* field, const Component* user);
-  // The font at a pixel height, baked on first request; nullptr when unusable.
+  // The font at a pixel height, baked on first request; nullptr when unusable. Its glyphs
+  // cover ASCII, or U+0020..U+00FF when `latin1` (a separate, larger bake).
   UiBakedFont* Font(const std::string& path, int pixelHeight, const char* field,
-                    const Component* user);
+                    const Component* user, bool latin1 = false);
 
   // The texture of `bitmap` on `draw`, made on first use there.
   static TextureHandle Texture(UiBitmap& bitmap, Draw2D& draw);

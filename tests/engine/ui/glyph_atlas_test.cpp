@@ -1,0 +1,130 @@
+// Glyph atlases: one byte a pixel in memory, cut to their rows of glyphs, ASCII unless a text
+// holds later letters.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ui/text.h"
+#include "engine/ui/ui_resources.h"
+#include "engine/ui/ui_system.h"
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace engine {
+namespace {
+
+// Keeps the pixels handed to it, so that a test can look at what the back end gets.
+class CapturingDraw : public test::RecordingDraw {
+ public:
+  TextureHandle CreateTexture(int width, int height, const uint8_t* pixels) override {
+    if (pixels != nullptr && width > 0 && height > 0) {
+      rgba.emplace_back(pixels, pixels + static_cast<size_t>(width) * height * 4);
+    }
+    return RecordingDraw::CreateTexture(width, height, pixels);
+  }
+  std::vector<std::vector<uint8_t>> rgba;
+};
+
+class GlyphAtlasTest : public test::UiTest {
+ protected:
+  GlyphAtlasTest() : ui(UiSystem::Install(runtime, "")) {}
+  UiBakedFont* Bake(int pixelHeight, bool latin1) {
+    return ui.resources().Font(Text::kDefaultFont, pixelHeight, "test", nullptr, latin1);
+  }
+  UiSystem& ui;
+};
+
+TEST_F(GlyphAtlasTest, EveryGlyphLiesInsideItsAtlasAndTheAtlasEndsAtItsLastRow) {
+  for (int pixelHeight : {8, 17, 32, 64, 120, 300}) {
+    for (bool latin1 : {false, true}) {
+      SCOPED_TRACE("pixel height " + std::to_string(pixelHeight) + (latin1 ? ", latin1" : ""));
+      UiBakedFont* font = Bake(pixelHeight, latin1);
+      ASSERT_NE(font, nullptr);
+      const UiBitmap& atlas = font->atlas;
+      EXPECT_TRUE(atlas.alphaOnly);
+      ASSERT_EQ(atlas.pixels.size(), static_cast<size_t>(atlas.width) * atlas.height);
+      int lowest = 0;
+      const uint32_t last =
+          UiBakedFont::kFirstChar + (latin1 ? UiBakedFont::kCharCount : UiBakedFont::kAsciiCount);
+      for (uint32_t cp = UiBakedFont::kFirstChar; cp < last; ++cp) {
+        const UiGlyph& g = font->Glyph(cp);
+        EXPECT_LE(g.x1, atlas.width) << "U+" << std::hex << cp;
+        EXPECT_LE(g.y1, atlas.height) << "U+" << std::hex << cp;
+        lowest = std::max<int>(lowest, g.y1);
+      }
+      // A row or two of padding below the lowest glyph, no more.
+      EXPECT_LE(atlas.height - lowest, 2);
+      // Something was drawn near the bottom: the crop did not cut the glyphs off.
+      const auto bottom = atlas.pixels.begin() + static_cast<long>(lowest - 1) * atlas.width;
+      EXPECT_TRUE(std::any_of(bottom, bottom + atlas.width, [](uint8_t a) { return a != 0; }));
+    }
+  }
+}
+
+TEST_F(GlyphAtlasTest, TheBackEndGetsTheAtlasAsWhitePixelsWithItsCoverageAsAlpha) {
+  UiBakedFont* font = Bake(40, false);
+  ASSERT_NE(font, nullptr);
+  CapturingDraw draw;
+  TextureHandle texture = UiResources::Texture(font->atlas, draw);
+  ASSERT_NE(texture, kNoTexture);
+  ASSERT_EQ(draw.rgba.size(), 1u);
+  ASSERT_EQ(draw.textureSizes[0].width, font->atlas.width);
+  ASSERT_EQ(draw.textureSizes[0].height, font->atlas.height);
+  const std::vector<uint8_t>& rgba = draw.rgba[0];
+  ASSERT_EQ(rgba.size(), font->atlas.pixels.size() * 4);
+  size_t covered = 0;
+  for (size_t i = 0; i < font->atlas.pixels.size(); ++i) {
+    ASSERT_EQ(rgba[i * 4], 255);
+    ASSERT_EQ(rgba[i * 4 + 1], 255);
+    ASSERT_EQ(rgba[i * 4 + 2], 255);
+    ASSERT_EQ(rgba[i * 4 + 3], font->atlas.pixels[i]) << "pixel " << i;
+    covered += font->atlas.pixels[i] != 0 ? 1 : 0;
+  }
+  EXPECT_GT(covered, 0u);
+
+  // Drawn with another Draw2D, the same pixels are given again; the first keeps its texture.
+  CapturingDraw other;
+  UiResources::Texture(font->atlas, other);
+  ASSERT_EQ(other.rgba.size(), 1u);
+  EXPECT_EQ(other.rgba[0], rgba);
+}
+
+TEST_F(GlyphAtlasTest, LettersFromU0080UpComeFromALargerBakeMadeWhenATextFirstHoldsThem) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  auto* text = MakeBox(canvas, "Label", {375, 600}, {600, 200})->AddComponent<Text>();
+  text->fontSize = 40;
+  text->text = "?A";
+  test::RecordingDraw draw;
+  draw.images.clear();
+  ui.Draw(draw);
+  ASSERT_EQ(draw.images.size(), 2u);
+  ASSERT_EQ(draw.textureSizes.size(), 1u);
+  const UvRect question = draw.images[0].uv;
+  const TextureHandle ascii = draw.images[0].texture;
+
+  // "é" in UTF-8, then the question mark a missing glyph would be drawn as.
+  text->text = "\xC3\xA9?";
+  draw.images.clear();
+  ui.Draw(draw);
+  ASSERT_EQ(draw.images.size(), 2u);
+  ASSERT_EQ(draw.textureSizes.size(), 2u) << "no second atlas for the later letter";
+  EXPECT_NE(draw.images[0].texture, ascii);
+  EXPECT_EQ(draw.images[0].texture, draw.images[1].texture);
+  const UvRect accented = draw.images[0].uv;
+  EXPECT_FALSE(accented.u0 == draw.images[1].uv.u0 && accented.v0 == draw.images[1].uv.v0)
+      << "the later letter was drawn as '?'";
+
+  // Back to ASCII: the first atlas again, nothing baked anew.
+  text->text = "?";
+  draw.images.clear();
+  ui.Draw(draw);
+  ASSERT_EQ(draw.images.size(), 1u);
+  EXPECT_EQ(draw.images[0].texture, ascii);
+  EXPECT_EQ(draw.images[0].uv.u0, question.u0);
+  EXPECT_EQ(draw.textureSizes.size(), 2u);
+}
+
+}  // namespace
+}  // namespace engine
