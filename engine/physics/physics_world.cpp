@@ -22,10 +22,24 @@ void SwapRemove(std::vector<std::unique_ptr<T>>& list, T& item) {
   list.pop_back();
 }
 
+// Bullet fills its contact-manifold and pair-algorithm pools in full when the world is made
+// (about 1 KB an element). A level has a few overlapping pairs at a time, a crowd of 100
+// enemies a handful; past the pools Bullet takes from the heap, so the simulation is the same.
+constexpr int kManifoldPoolSize = 256;
+constexpr int kAlgorithmPoolSize = 256;
+
+btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = kManifoldPoolSize;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPoolSize;
+  return info;
+}
+
 }  // namespace
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner_)
     : owner(owner_),
+      config(SmallPools()),
       dispatcher(&config),
       world(&dispatcher, &broadphase, &solver, &config),
       placeholder(0.05f) {
