@@ -2,7 +2,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "app/content_watch.h"
 #include "app/game_session.h"
@@ -33,6 +36,21 @@ constexpr float kMaxFrameSeconds = 0.1f;
 constexpr int kPausedWaitMilliseconds = 100;
 
 using Clock = std::chrono::steady_clock;
+
+// The pointer of the window's own events, for a session made before the window is open: it
+// reads nothing until the source is plugged in.
+class LatePointer : public engine::InputSource {
+ public:
+  void Plug(std::unique_ptr<engine::InputSource> source) { source_ = std::move(source); }
+  void Sample(engine::InputState& state, int64_t frame) override {
+    if (source_) {
+      source_->Sample(state, frame);
+    }
+  }
+
+ private:
+  std::unique_ptr<engine::InputSource> source_;
+};
 
 std::string OpenWindow(engine::platform::Window& window, const Options& options) {
   if (!options.windowSize) {
@@ -69,41 +87,82 @@ int RunWindow(const Options& given, const std::function<void(int64_t frame)>& be
     return kExitRunFailure;
   }
   engine::PrepareSdlInputHints();
+
+  // The session and its first scene are made on a thread of their own while this one opens
+  // the window, which spends most of its time waiting on the display server and loading the
+  // GL driver. The loader touches neither SDL nor GL: the back end is only drawn with from the
+  // first frame on, and engine::Screen keeps the size asked for until the window is open (the
+  // size it gets replaces it before the first frame). A pointer played by the window's own
+  // events is plugged into the session once the window exists.
+  std::unique_ptr<engine::InputSource> input;
+  LatePointer* latePointer = nullptr;
+  if (script) {
+    input = std::move(script);
+  } else if (!options.autoplay) {
+    auto late = std::make_unique<LatePointer>();
+    latePointer = late.get();
+    input = std::move(late);
+  }
+  if (options.windowSize) {
+    engine::Screen::SetSize(options.windowSize->first, options.windowSize->second);
+  } else {
+    engine::Screen::SetSize(engine::platform::Window::kPortraitWidth,
+                            engine::platform::Window::kPortraitHeight);
+  }
+  auto backend = std::make_unique<engine::gl::GlBackend>();
+  // The GL objects die with the context when a phone sends the app to the background; the back
+  // end drops them then and rebuilds them all in the context made on the way back.
+  engine::gl::GlBackend* gl = backend.get();
+  // Declared before the session, so that the session's GL objects go while the context lives.
   engine::platform::SdlWindow window;
-  // The game draws in pixels of the drawable, which a high-density display makes larger.
-  engine::platform::WindowCallbacks callbacks;
-  callbacks.drawableResized = [](int width, int height) { engine::Screen::SetSize(width, height); };
-  window.SetCallbacks(callbacks);
+  std::unique_ptr<GameSession> loaded;
+  std::exception_ptr loadError;
+  // Joined before anything else uses the session, and on every early return.
+  std::jthread loader([&] {
+    try {
+      loaded = std::make_unique<GameSession>(options, std::move(backend),
+                                             extras.Pointer(std::move(input)));
+      trace.Step("session and services");
+      extras.Start();
+      loaded->LoadFirstScene();
+      trace.Step("first scene loaded");
+    } catch (...) {
+      loadError = std::current_exception();
+    }
+  });
+
   if (std::string error = OpenWindow(window, options); !error.empty()) {
     std::fprintf(stderr, "looptrap: cannot open a window: %s (--headless runs without one)\n",
                  error.c_str());
     return kExitRunFailure;
   }
   trace.Step("window open");
-  auto backend = std::make_unique<engine::gl::GlBackend>();
-  if (!backend->Initialize()) {
+  loader.join();
+  trace.Step("session and first scene joined");
+  if (loadError) {
+    std::rethrow_exception(loadError);  // a content or option fault: before the first frame
+  }
+  GameSession& session = *loaded;
+  // The game draws in pixels of the drawable, which a high-density display makes larger.
+  engine::platform::WindowCallbacks callbacks;
+  callbacks.drawableResized = [](int width, int height) { engine::Screen::SetSize(width, height); };
+  window.SetCallbacks(callbacks);
+  engine::Screen::SetSize(window.drawableWidth(), window.drawableHeight());
+  if (!gl->Initialize()) {
     std::fprintf(stderr, "looptrap: the GL ES 3 context cannot run the game's shaders\n");
     return 1;
   }
   trace.Step("GL back end ready");
 
   engine::SdlInputSource* mouse = nullptr;
-  std::unique_ptr<engine::InputSource> input;
-  if (script) {
-    input = std::move(script);
-  } else if (!options.autoplay) {
+  if (latePointer != nullptr) {
     auto sdl = std::make_unique<engine::SdlInputSource>(
         window.pointWidth(), window.pointHeight(), window.drawableWidth(), window.drawableHeight());
     mouse = sdl.get();
     window.SetEventSink(mouse);
-    input = std::move(sdl);
+    latePointer->Plug(std::move(sdl));
   }
 
-  // The GL objects die with the context when a phone sends the app to the background; the back
-  // end drops them then and rebuilds them all in the context made on the way back.
-  engine::gl::GlBackend* gl = backend.get();
-  GameSession session(options, std::move(backend), extras.Pointer(std::move(input)));
-  trace.Step("session and services");
   auto* renderer = session.runtime().GetService<engine::RenderWorld>();
 #ifdef LOOPTRAP_DEBUG_OVERLAY
   // Debug builds: F3 shows the frame's figures over the game.
@@ -115,8 +174,8 @@ int RunWindow(const Options& given, const std::function<void(int64_t frame)>& be
 
   // Declared after the session, so they stop before the mixer they play from goes. Without a
   // sound card or a motor the game is simply silent and still. The motor is opened first: the
-  // sound output opens on a thread of its own, beside the scene load and the first frames, and
-  // SDL's parts may not be started on two threads at once.
+  // sound output opens on a thread of its own, beside the first frames, and SDL's parts may
+  // not be started on two threads at once.
   std::unique_ptr<engine::SdlHapticsDevice> motor;
   std::unique_ptr<engine::AudioOutput> speaker;
   if (auto* feedback = session.runtime().GetService<GameFeedback>()) {
@@ -163,9 +222,6 @@ int RunWindow(const Options& given, const std::function<void(int64_t frame)>& be
   };
   window.SetCallbacks(callbacks);
 
-  extras.Start();
-  session.LoadFirstScene();
-  trace.Step("first scene loaded");
   std::unique_ptr<ContentWatch> watch;
   if (options.watch) {
     watch = std::make_unique<ContentWatch>(session, options.contentDir);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,17 +65,34 @@ TEST(StartupTrace, NamesTheStepsInOrderUpToTheFirstFrameShown) {
   }
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<TraceLine> lines = TraceLines(run.err);
-  const std::vector<std::string> expected = {
-      "window host entered", "window open",        "GL back end ready", "session and services",
-      "feedback devices",    "first scene loaded", "first frame run",   "first frame shown"};
-  ASSERT_EQ(lines.size(), expected.size()) << run.err;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_EQ(lines[i].step, expected[i]);
-    EXPECT_GE(lines[i].milliseconds, 0) << lines[i].step;
+  // The session and its scene load beside the window's opening: their two lines come in order
+  // between the first and the join, the others in this order.
+  const std::vector<std::string> hostSteps = {
+      "window host entered", "window open",      "session and first scene joined",
+      "GL back end ready",   "feedback devices", "first frame run",
+      "first frame shown"};
+  const std::vector<std::string> loaderSteps = {"session and services", "first scene loaded"};
+  std::vector<TraceLine> host, loader;
+  for (const TraceLine& line : lines) {
+    const bool fromLoader =
+        std::find(loaderSteps.begin(), loaderSteps.end(), line.step) != loaderSteps.end();
+    (fromLoader ? loader : host).push_back(line);
+  }
+  ASSERT_EQ(host.size(), hostSteps.size()) << run.err;
+  ASSERT_EQ(loader.size(), loaderSteps.size()) << run.err;
+  for (size_t i = 0; i < host.size(); ++i) {
+    EXPECT_EQ(host[i].step, hostSteps[i]);
+    EXPECT_GE(host[i].milliseconds, 0) << host[i].step;
     if (i > 0) {
-      EXPECT_GE(lines[i].milliseconds, lines[i - 1].milliseconds) << lines[i].step;
+      EXPECT_GE(host[i].milliseconds, host[i - 1].milliseconds) << host[i].step;
     }
   }
+  for (size_t i = 0; i < loader.size(); ++i) {
+    EXPECT_EQ(loader[i].step, loaderSteps[i]);
+    EXPECT_GE(loader[i].milliseconds, host[0].milliseconds) << loader[i].step;
+    EXPECT_LE(loader[i].milliseconds, host[2].milliseconds) << loader[i].step;
+  }
+  EXPECT_EQ(lines.back().step, "first frame shown");
 }
 
 TEST(StartupTrace, WithoutTheVariableNothingIsWritten) {
