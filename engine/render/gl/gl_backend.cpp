@@ -35,6 +35,9 @@ bool GlBackend::Initialize() {
   ready_ = cache_.Build();
   if (ready_) {
     instances_.Build();
+    // Every program is linked: the driver may drop what it keeps for compiling more (a program
+    // built later brings it back).
+    glReleaseShaderCompiler();
   }
   return ready_;
 }
