@@ -1,9 +1,10 @@
 #pragma once
 
 #include <memory>
-#include <thread>
 
 #include "engine/platform/audio/sdl/audio_device.h"
+
+struct SDL_Thread;
 
 namespace engine {
 
@@ -30,8 +31,12 @@ class AudioOutput {
   bool WaitUntilOpen();
 
  private:
-  std::unique_ptr<AudioDevice> device_;  // written by opener_ alone until it is joined
-  std::thread opener_;
+  static int Opener(void* self);
+
+  Mixer& mixer_;
+  std::unique_ptr<AudioDevice> device_;  // written by the opener alone until it is joined
+  // An SDL thread, so that SDL frees what it keeps for the thread (its error text) at its end.
+  SDL_Thread* opener_ = nullptr;
 };
 
 }  // namespace engine
