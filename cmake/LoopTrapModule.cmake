@@ -11,6 +11,16 @@ function(looptrap_module name)
   endif()
 endfunction()
 
+# looptrap_test_pch(TARGET): the target compiles with the precompiled GoogleTest header that
+# tests/CMakeLists.txt builds once for every test program, where the build has one. Its compile
+# options must be the test programs' own (looptrap_options and the tests' -Og); GCC ignores the
+# header, with a warning (-Winvalid-pch), if they differ.
+function(looptrap_test_pch target)
+  if(TARGET looptrap_test_pch)
+    target_precompile_headers(${target} REUSE_FROM looptrap_test_pch)
+  endif()
+endfunction()
+
 # looptrap_test_folder(NAME DEPS...): one GoogleTest program from every .cpp in the calling folder.
 function(looptrap_test_folder name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -18,7 +28,10 @@ function(looptrap_test_folder name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The project's warnings and sanitizers hold for test code as for the code under test.
+  target_link_libraries(${name} PRIVATE looptrap_options ${ARGN} GTest::gtest GTest::gmock
+                                        GTest::gtest_main)
+  looptrap_test_pch(${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
                        PROPERTIES ENVIRONMENT "LOOPTRAP_CONTENT=${PROJECT_SOURCE_DIR}/content"
                        DISCOVERY_TIMEOUT 60)
