@@ -1,3 +1,16 @@
+# The standard headers most of the libraries' files include, parsed once into a precompiled
+# header that every looptrap_module library reuses: they were close to a second of each file's
+# compile time. Each file still includes what it uses; the programs, the tests and the benchmarks
+# compile without this header, so their includes of our headers stay checked.
+set(looptrap_std_pch_source ${CMAKE_BINARY_DIR}/looptrap_std_pch.cpp)
+file(CONFIGURE OUTPUT ${looptrap_std_pch_source}
+     CONTENT "// Compiles the libraries' precompiled header.\n")
+add_library(looptrap_std_pch OBJECT ${looptrap_std_pch_source})
+target_link_libraries(looptrap_std_pch PRIVATE looptrap_options)
+target_precompile_headers(looptrap_std_pch PRIVATE <algorithm> <array> <cmath> <coroutine>
+                          <cstdint> <functional> <memory> <ostream> <string> <string_view>
+                          <system_error> <tuple> <typeindex> <unordered_map> <utility> <vector>)
+
 # looptrap_module(NAME DEPS...): a static library from every .cpp in the calling folder.
 # Sources are globbed so that adding a file to a module needs no CMake edit.
 function(looptrap_module name)
@@ -5,6 +18,7 @@ function(looptrap_module name)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC looptrap_options ${ARGN})
+    target_precompile_headers(${name} REUSE_FROM looptrap_std_pch)
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE looptrap_options ${ARGN})
