@@ -1,5 +1,5 @@
 # The standard headers most of the libraries' files include, parsed once into a precompiled
-# header that every looptrap_module library reuses: they were close to a second of each file's
+# header that every looptrap_module library reuses: they were a tenth to a fifth of each file's
 # compile time. Each file still includes what it uses; the programs, the tests and the benchmarks
 # compile without this header, so their includes of our headers stay checked.
 set(looptrap_std_pch_source ${CMAKE_BINARY_DIR}/looptrap_std_pch.cpp)
