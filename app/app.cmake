@@ -14,10 +14,16 @@ if(content_type STREQUAL "STATIC_LIBRARY")
   target_link_libraries(looptrap_tools PUBLIC looptrap_options looptrap_everything
                                               nlohmann_json::nlohmann_json)
 
-  add_executable(looptrap main.cpp game_session.cpp services.cpp host_headless.cpp
-                          host_window.cpp tool_commands.cpp content_watch.cpp run_extras.cpp
-                          startup_trace.cpp)
-  target_link_libraries(looptrap PRIVATE looptrap_app looptrap_tools looptrap_everything bot_lib
+  # The session and its headless host, compiled once for the game and for the tests, benchmarks
+  # and fuzz replays that run the game in their own process. The window host stays out: its
+  # debug overlay depends on the program's build.
+  add_library(looptrap_host STATIC content_watch.cpp game_session.cpp host_headless.cpp
+                                   run_extras.cpp services.cpp)
+  target_link_libraries(looptrap_host PUBLIC looptrap_app looptrap_everything bot_lib)
+  target_precompile_headers(looptrap_host REUSE_FROM looptrap_std_pch)
+
+  add_executable(looptrap main.cpp host_window.cpp tool_commands.cpp startup_trace.cpp)
+  target_link_libraries(looptrap PRIVATE looptrap_host looptrap_tools
                                          engine_render_gl engine_platform_sdl engine_input_sdl
                                          engine_audio_sdl engine_haptics_sdl)
 
