@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -162,6 +163,10 @@ void ScriptedInputSource::Append(const Event& event) {
     throw InputScriptError(down ? "appended 'down' while the pointer is already down"
                                 : "appended event while the pointer is up: expected down first");
   }
+  // A script fed while it plays would otherwise keep every event of the session. The events
+  // applied are not needed again: the checks above have read the last of them already.
+  events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(next_));
+  next_ = 0;
   events_.push_back(event);
 }
 

@@ -47,7 +47,9 @@ class ScriptedInputSource : public InputSource {
 
   // Adds an event after the last one, for a script written while it plays (a player program
   // feeding the game through the same path as a file). Throws InputScriptError when the event
-  // does not follow the rules of a script line: a later frame, down only while up.
+  // does not follow the rules of a script line: a later frame, down only while up. The events
+  // already applied are dropped then, so events() of a fed script holds only those not applied
+  // yet.
   void Append(const Event& event);
 
   // Applies every event up to `frame` not applied yet, in script order.

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,12 +29,11 @@ struct Seen {
 };
 
 // Runs the script frame by frame through an InputSystem and records each frame.
-std::vector<Seen> Play(std::string_view script, int frames, bool mouseMode) {
+std::vector<Seen> Play(std::unique_ptr<InputSource> source, int frames, bool mouseMode) {
   Input::Reset();
   Input::ForceMouseMode(mouseMode);
   Runtime runtime;
-  InputSystem::Install(runtime, std::make_unique<ScriptedInputSource>(
-                                    ScriptedInputSource::FromText(script, "test.input")));
+  InputSystem::Install(runtime, std::move(source));
   std::vector<Seen> seen;
   for (int i = 0; i < frames; ++i) {
     runtime.RunFrame(1.0f / 60);
@@ -46,6 +47,34 @@ std::vector<Seen> Play(std::string_view script, int frames, bool mouseMode) {
   Input::Reset();
   return seen;
 }
+
+std::vector<Seen> Play(std::string_view script, int frames, bool mouseMode) {
+  return Play(
+      std::make_unique<ScriptedInputSource>(ScriptedInputSource::FromText(script, "test.input")),
+      frames, mouseMode);
+}
+
+// Feeds `events` to an empty script as a player program does, each on the frame it happens,
+// and notes the most events the script held at once.
+class FeedingSource : public InputSource {
+ public:
+  FeedingSource(std::vector<ScriptedInputSource::Event> events, size_t& mostHeld)
+      : events_(std::move(events)), mostHeld_(mostHeld) {}
+
+  void Sample(InputState& state, int64_t frame) override {
+    while (next_ < events_.size() && events_[next_].frame <= frame) {
+      script_.Append(events_[next_++]);
+    }
+    mostHeld_ = std::max(mostHeld_, script_.events().size());
+    script_.Sample(state, frame);
+  }
+
+ private:
+  ScriptedInputSource script_ = ScriptedInputSource::FromText("", "fed");
+  std::vector<ScriptedInputSource::Event> events_;
+  size_t next_ = 0;
+  size_t& mostHeld_;
+};
 
 constexpr std::string_view kSwipe =
     "# a short swipe\n"
@@ -89,6 +118,76 @@ TEST(ScriptedInputSourceTest, MouseModeDrivesThePrimaryButtonAndNoTouches) {
   }
   EXPECT_EQ(seen[2].mouse, (Vec3{110, 200, 0}));
   EXPECT_EQ(seen[6].mouse, (Vec3{120, 210, 0}));
+}
+
+TEST(ScriptedInputSourceTest, AScriptFedWhilePlayingGivesTheSamePointerAndKeepsNoHistory) {
+  // A long drag, one event a frame, then a lift and a tap.
+  constexpr int kFrames = 3000;
+  using Action = ScriptedInputSource::Action;
+  std::vector<ScriptedInputSource::Event> events;
+  std::string text;
+  auto add = [&](int64_t frame, Action action, float x, float y) {
+    events.push_back({frame, action, x, y});
+    const char* word = action == Action::Down ? "down" : action == Action::Move ? "move" : "up";
+    text += std::to_string(frame) + " " + word + " " + std::to_string(x) + " " + std::to_string(y) +
+            "\n";
+  };
+  add(1, Action::Down, 300, 400);
+  for (int frame = 2; frame < kFrames - 10; ++frame) {
+    add(frame, Action::Move, 300 + static_cast<float>(frame % 200),
+        400 + static_cast<float>(frame % 37));
+  }
+  add(kFrames - 10, Action::Up, 10, 20);
+  add(kFrames - 5, Action::Down, 30, 40);
+  add(kFrames - 4, Action::Up, 30, 40);
+  for (bool mouseMode : {false, true}) {
+    SCOPED_TRACE(mouseMode ? "mouse mode" : "touch mode");
+    size_t mostHeld = 0;
+    std::vector<Seen> fed =
+        Play(std::make_unique<FeedingSource>(events, mostHeld), kFrames, mouseMode);
+    std::vector<Seen> read = Play(text, kFrames, mouseMode);
+    for (int i = 0; i < kFrames; ++i) {
+      const Seen &a = fed[i], &b = read[i];
+      ASSERT_EQ(a.down, b.down) << "frame " << i + 1;
+      ASSERT_EQ(a.held, b.held) << "frame " << i + 1;
+      ASSERT_EQ(a.up, b.up) << "frame " << i + 1;
+      ASSERT_EQ(a.mouse, b.mouse) << "frame " << i + 1;
+      ASSERT_EQ(a.touchCount, b.touchCount) << "frame " << i + 1;
+      if (a.touch) {
+        ASSERT_EQ(a.touch->phase, b.touch->phase) << "frame " << i + 1;
+        ASSERT_EQ(a.touch->position, b.touch->position) << "frame " << i + 1;
+      }
+    }
+    EXPECT_LE(mostHeld, 2u);  // the last event applied and the one just fed
+  }
+}
+
+TEST(ScriptedInputSourceTest, AFedScriptStillRefusesAnEventOutOfOrderAfterDroppingItsHistory) {
+  using Action = ScriptedInputSource::Action;
+  struct Case {
+    const char* what;
+    ScriptedInputSource::Event event;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"an earlier frame", {4, Action::Up, 0, 0}, "does not come after frame 5"},
+      {"down while down", {9, Action::Down, 0, 0}, "already down"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedInputSource script = ScriptedInputSource::FromText("", "fed");
+    InputState state;
+    for (int64_t frame = 1; frame <= 5; ++frame) {
+      script.Append({frame, frame == 1 ? Action::Down : Action::Move, 1, 1});
+      script.Sample(state, frame);
+    }
+    try {
+      script.Append(c.event);
+      ADD_FAILURE() << "the event was accepted";
+    } catch (const InputScriptError& e) {
+      EXPECT_THAT(e.what(), HasSubstr(c.message));
+    }
+  }
 }
 
 TEST(ScriptedInputSourceTest, LastFrameIsTheFrameOfTheLastEvent) {
