@@ -41,6 +41,13 @@ constexpr float kChaserGroupReach = 4.f;
 constexpr int kEndScreenFrames = 40;
 // Frames a press on the start screen is held before the bot tries again.
 constexpr int kPressRetryFrames = 12;
+// An orbit is dropped once it has taken this many times as long as running its way to the
+// circle and once round would, plus kOrbitSpareSeconds: dodging enemies round one spot can keep
+// a lap from ever closing. The bot then runs kBreakoutFrames in a drawn direction.
+constexpr float kOrbitTimeFactor = 2.f;
+constexpr float kOrbitSpareSeconds = 2.f;
+constexpr int kBreakoutFrames = 45;
+constexpr float kFramesPerSecond = 60.f;
 
 Vec3 Flat(Vec3 v) {
   return {v.x, 0, v.z};
@@ -86,6 +93,10 @@ Vec3 Centre(const engine::Rect2D& rect) {
 
 Planner::Planner(uint32_t seed, bool continueAfterEnd)
     : random_(seed), continueAfterEnd_(continueAfterEnd) {
+  DrawHabits();
+}
+
+void Planner::DrawHabits() {
   startDelay_ = static_cast<int>(random_() % 30);
   radiusScale_ = 0.9f + 0.1f * static_cast<float>(random_() % 1000) / 1000.f;
 }
@@ -93,6 +104,8 @@ Planner::Planner(uint32_t seed, bool continueAfterEnd)
 Intent Planner::Plan(const Observation& seen) {
   if (seen.clearShown || seen.failureShown) {
     orbit_ = {};
+    breakoutFrames_ = 0;
+    attemptEnded_ = true;
     if (!continueAfterEnd_ || ++framesOnEndScreen_ < kEndScreenFrames) {
       return {};
     }
@@ -104,6 +117,14 @@ Intent Planner::Plan(const Observation& seen) {
     return tap;
   }
   framesOnEndScreen_ = 0;
+  if (seen.startShown && attemptEnded_) {
+    // The first attempt keeps the habits drawn at construction, so one attempt plays as it
+    // always has.
+    attemptEnded_ = false;
+    attemptFrames_ = 0;
+    startFrames_ = 0;
+    DrawHabits();
+  }
   if (seen.startShown && !seen.playShown) {
     // A press while the screen still fades in is not taken: lift and press again until the
     // play screen shows.
@@ -118,7 +139,27 @@ Intent Planner::Plan(const Observation& seen) {
     orbit_ = {};
     return {};
   }
+  if (continueAfterEnd_ && ++attemptFrames_ > kGiveUpFrames) {
+    return GiveUp(seen);
+  }
   return PlayLevel(seen);
+}
+
+Intent Planner::GiveUp(const Observation& seen) const {
+  Vec3 position = Flat(seen.playerPosition);
+  const SeenEnemy* nearest = &seen.enemies.front();
+  for (const SeenEnemy& enemy : seen.enemies) {
+    if (FlatDistance(enemy.position, position) < FlatDistance(nearest->position, position)) {
+      nearest = &enemy;
+    }
+  }
+  Intent steer;
+  steer.kind = Intent::Kind::Steer;
+  steer.heading = (Flat(nearest->position) - position).Normalized();
+  if (steer.heading == Vec3::Zero()) {
+    steer.heading = Flat(seen.playerForward).Normalized();
+  }
+  return steer;
 }
 
 Intent Planner::PlayLevel(const Observation& seen) {
@@ -137,11 +178,22 @@ Intent Planner::PlayLevel(const Observation& seen) {
     orbit_.active = false;
     stuckFrames_ = 0;
   }
-  if (!orbit_.active) {
-    ChooseOrbit(seen);
+  if (orbit_.active && ++orbit_.frames > orbit_.frameLimit) {
+    // Round and round one spot without closing the lap: break out, then plan afresh.
+    orbit_.active = false;
+    breakoutFrames_ = kBreakoutFrames;
+    breakoutHeading_ = FromAngle(kTwoPi * static_cast<float>(random_() % 360) / 360.f);
   }
   Intent steer;
   steer.kind = Intent::Kind::Steer;
+  if (breakoutFrames_ > 0) {
+    --breakoutFrames_;
+    steer.heading = SafeHeading(seen, breakoutHeading_);
+    return steer;
+  }
+  if (!orbit_.active) {
+    ChooseOrbit(seen);
+  }
   steer.heading = SafeHeading(seen, FollowOrbit(seen));
   return steer;
 }
@@ -293,6 +345,10 @@ void Planner::ChooseOrbit(const Observation& seen) {
     orbit_.turn = side < 0 ? 1.f : -1.f;
   }
   orbit_.holesAtStart = seen.openHoles;
+  float way = std::abs(FlatDistance(position, centre) - chosenRadius) + kTwoPi * chosenRadius;
+  orbit_.frameLimit = static_cast<int>(
+      (kOrbitTimeFactor * way / std::max(seen.runSpeed, 0.1f) + kOrbitSpareSeconds) *
+      kFramesPerSecond);
 }
 
 Vec3 Planner::FollowOrbit(const Observation& seen) {

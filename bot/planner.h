@@ -27,8 +27,15 @@ struct Intent {
 // come too close. Deterministic for a seed: its only randomness is its own generator.
 class Planner {
  public:
-  // `continueAfterEnd`: tap the clear or failure screen's button to go on playing.
+  // `continueAfterEnd`: tap the clear or failure screen's button to go on playing. Playing on,
+  // each new attempt draws fresh habits (how long it looks at the start screen, how big it
+  // draws its laps), so that a retry does not repeat the last attempt frame for frame, and an
+  // attempt that has lasted kGiveUpFrames is given up: the bot runs at the nearest enemy. A
+  // single attempt is never given up, so that a level the bot cannot finish shows as a timeout.
   Planner(uint32_t seed, bool continueAfterEnd);
+
+  // Two minutes of play at 60 frames a second.
+  static constexpr int kGiveUpFrames = 2 * 60 * 60;
 
   Intent Plan(const Observation& seen);
 
@@ -53,6 +60,8 @@ class Planner {
     int holesAtStart = 0;
     float run = 0;            // world units run since the lap began
     engine::Vec3 startPoint;  // where the lap began
+    int frames = 0;           // since the orbit was chosen
+    int frameLimit = 0;       // past this the orbit is dropped: the bot goes round one spot
   };
 
   Intent PlayLevel(const Observation& seen);
@@ -62,6 +71,8 @@ class Planner {
   bool ClosingPoint(const Observation& seen, engine::Vec3& aim) const;
   static bool Blocked(const Observation& seen, engine::Vec3 from, engine::Vec3 heading);
   float LapRadius(const Observation& seen) const;
+  void DrawHabits();
+  Intent GiveUp(const Observation& seen) const;
 
   std::mt19937 random_;
   bool continueAfterEnd_;
@@ -74,6 +85,10 @@ class Planner {
   engine::Vec3 lastPosition_;
   float moved_ = 0;  // world units the character moved during the last frame
   int stuckFrames_ = 0;
+  bool attemptEnded_ = false;  // an end screen showed; the next start screen is a new attempt
+  int attemptFrames_ = 0;      // frames of the level on screen since its start screen
+  int breakoutFrames_ = 0;     // frames left to run along breakoutHeading_ before planning again
+  engine::Vec3 breakoutHeading_;
 };
 
 }  // namespace bot

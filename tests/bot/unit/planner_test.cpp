@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace bot {
 namespace {
@@ -139,6 +141,96 @@ TEST(Planner, TheSameSeedPlansTheSameAndAnotherMayNot) {
     anyDiffers = headings(seed) != headings(7);
   }
   EXPECT_TRUE(anyDiffers);  // the press waits a seeded while on the start screen
+}
+
+TEST(Planner, PlaysEachNewAttemptWithFreshHabitsTheSameWayForASeed) {
+  // The frame of each attempt's first press on the start screen, attempt after attempt, each
+  // ended on the failure screen and the retry's scene loading.
+  auto pressFrames = [](uint32_t seed) {
+    Planner planner(seed, true);
+    std::vector<int> frames;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+      Observation seen = Playing({0, 0, -9});
+      seen.startShown = true;
+      seen.playShown = false;
+      seen.enemies.push_back({{0, 0, 3}, false});
+      int frame = 1;
+      while (frame < 60 && planner.Plan(seen).kind == Intent::Kind::Lift) {
+        ++frame;
+      }
+      frames.push_back(frame);
+      seen.startShown = false;
+      seen.failureShown = true;
+      for (int wait = 0; wait < 60; ++wait) {
+        planner.Plan(seen);
+      }
+      Observation loading;  // the next attempt's scene is not up yet
+      planner.Plan(loading);
+    }
+    return frames;
+  };
+  std::vector<int> frames = pressFrames(1);
+  EXPECT_EQ(frames, pressFrames(1));
+  EXPECT_NE(std::count(frames.begin(), frames.end(), frames[0]), 6)
+      << "every attempt pressed on frame " << frames[0];
+  Planner single(1, false);  // one attempt plays as the first of many
+  Observation seen = Playing({0, 0, -9});
+  seen.startShown = true;
+  seen.playShown = false;
+  seen.enemies.push_back({{0, 0, 3}, false});
+  int frame = 1;
+  while (frame < 60 && single.Plan(seen).kind == Intent::Kind::Lift) {
+    ++frame;
+  }
+  EXPECT_EQ(frame, frames[0]);
+}
+
+TEST(Planner, BreaksOutOfALapThatNeverCloses) {
+  // The character trembles between two points far from the only enemy, as when dodging keeps
+  // it round one spot: the lap can never close. In time the bot runs one way for a while,
+  // whatever the tremble, then plans again.
+  Planner planner(2, false);
+  Observation seen = Playing({0, 0, -6});
+  seen.enemies.push_back({{0, 0, 8}, false});
+  int run = 0, longestRun = 0, longestEnd = 0;
+  Vec3 last{9, 9, 9};
+  for (int frame = 0; frame < 60 * 30; ++frame) {
+    seen.playerPosition = frame % 2 == 0 ? Vec3{0, 0, -6} : Vec3{0.1f, 0, -6};
+    Intent intent = planner.Plan(seen);
+    ASSERT_EQ(intent.kind, Intent::Kind::Steer) << "frame " << frame;
+    run = intent.heading == last ? run + 1 : 1;
+    last = intent.heading;
+    if (run > longestRun) {
+      longestRun = run;
+      longestEnd = frame;
+    }
+  }
+  EXPECT_GE(longestRun, 40);
+  EXPECT_LE(longestRun, 50);  // it does not run off for good
+  EXPECT_GT(longestEnd, 60 * 3) << "the lap was given up before it could have closed";
+}
+
+TEST(Planner, GivesALongAttemptUpOnlyWhenItPlaysOn) {
+  // A chaser just ahead: the bot turns away from it, until a long attempt is given up and the
+  // bot runs at it, when it goes on playing after the level ends.
+  for (bool playsOn : {false, true}) {
+    SCOPED_TRACE(playsOn ? "plays on" : "one attempt");
+    Planner planner(1, playsOn);
+    Observation seen = Playing({0, 0, 0});
+    seen.enemies.push_back({{0, 0, 1.5f}, true});
+    Vec3 before, after;
+    for (int frame = 1; frame <= Planner::kGiveUpFrames + 1; ++frame) {
+      Intent intent = planner.Plan(seen);
+      ASSERT_EQ(intent.kind, Intent::Kind::Steer) << "frame " << frame;
+      (frame <= Planner::kGiveUpFrames ? before : after) = intent.heading;
+    }
+    EXPECT_LT(before.z, 0.5f);
+    if (playsOn) {
+      EXPECT_GT(after.z, 0.99f);
+    } else {
+      EXPECT_LT(after.z, 0.5f);
+    }
+  }
 }
 
 }  // namespace
