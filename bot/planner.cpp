@@ -145,19 +145,40 @@ Intent Planner::Plan(const Observation& seen) {
   return PlayLevel(seen);
 }
 
+// Runs at the nearest enemy it can see, so that it is caught and the level ends; with a wall or
+// box between it and every enemy, at the nearest one, round whatever stops it.
 Intent Planner::GiveUp(const Observation& seen) const {
   Vec3 position = Flat(seen.playerPosition);
-  const SeenEnemy* nearest = &seen.enemies.front();
+  const SeenEnemy* nearest = nullptr;
+  float nearestDistance = 1e9f;
+  bool nearestInSight = false;
   for (const SeenEnemy& enemy : seen.enemies) {
-    if (FlatDistance(enemy.position, position) < FlatDistance(nearest->position, position)) {
+    float d = FlatDistance(enemy.position, position);
+    bool inSight = InSight(seen, position, Flat(enemy.position));
+    if ((inSight && !nearestInSight) || (inSight == nearestInSight && d < nearestDistance)) {
       nearest = &enemy;
+      nearestDistance = d;
+      nearestInSight = inSight;
     }
+  }
+  Vec3 wanted = (Flat(nearest->position) - position).Normalized();
+  if (wanted == Vec3::Zero()) {
+    wanted = Flat(seen.playerForward).Normalized();
   }
   Intent steer;
   steer.kind = Intent::Kind::Steer;
-  steer.heading = (Flat(nearest->position) - position).Normalized();
-  if (steer.heading == Vec3::Zero()) {
-    steer.heading = Flat(seen.playerForward).Normalized();
+  steer.heading = wanted;
+  if (Blocked(seen, position, wanted)) {
+    // The open heading nearest the wanted one.
+    float best = -2;
+    for (int c = 0; c < kCandidateHeadings; ++c) {
+      Vec3 heading = FromAngle(kTwoPi * c / kCandidateHeadings);
+      float score = heading.x * wanted.x + heading.z * wanted.z;
+      if (score > best && !Blocked(seen, position, heading)) {
+        best = score;
+        steer.heading = heading;
+      }
+    }
   }
   return steer;
 }
@@ -544,10 +565,20 @@ Vec3 Planner::SafeHeading(const Observation& seen, Vec3 wanted) const {
 
 // Whether the character's blocking probe (a ray 1.25 ahead, with a margin) meets a box or wall.
 bool Planner::Blocked(const Observation& seen, Vec3 from, Vec3 heading) {
+  return SegmentMeetsABox(seen, from, heading, kProbeReach);
+}
+
+bool Planner::InSight(const Observation& seen, Vec3 from, Vec3 to) {
+  Vec3 way = to - from;
+  float length = way.Length();
+  return length < 1e-3f || !SegmentMeetsABox(seen, from, way / length, length);
+}
+
+bool Planner::SegmentMeetsABox(const Observation& seen, Vec3 from, Vec3 heading, float length) {
   auto hits = [&](const GroundBox& box) {
     // Slab test of the segment from `from` along `heading` against the box grown by a margin.
     const float grow = 0.1f;
-    float t0 = 0, t1 = kProbeReach;
+    float t0 = 0, t1 = length;
     const float o[2] = {from.x, from.z}, v[2] = {heading.x, heading.z};
     const float lo[2] = {box.minX - grow, box.minZ - grow},
                 hi[2] = {box.maxX + grow, box.maxZ + grow};

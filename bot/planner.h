@@ -30,7 +30,8 @@ class Planner {
   // `continueAfterEnd`: tap the clear or failure screen's button to go on playing. Playing on,
   // each new attempt draws fresh habits (how long it looks at the start screen, how big it
   // draws its laps), so that a retry does not repeat the last attempt frame for frame, and an
-  // attempt that has lasted kGiveUpFrames is given up: the bot runs at the nearest enemy. A
+  // attempt that has lasted kGiveUpFrames is given up: the bot runs at the nearest enemy it can
+  // see (round a wall when it sees none), to be caught. A
   // single attempt is never given up, so that a level the bot cannot finish shows as a timeout.
   Planner(uint32_t seed, bool continueAfterEnd);
 
@@ -70,6 +71,11 @@ class Planner {
   engine::Vec3 FollowOrbit(const Observation& seen);
   bool ClosingPoint(const Observation& seen, engine::Vec3& aim) const;
   static bool Blocked(const Observation& seen, engine::Vec3 from, engine::Vec3 heading);
+  // Whether no wall or box lies between the two ground points.
+  static bool InSight(const Observation& seen, engine::Vec3 from, engine::Vec3 to);
+  // `heading` unit length; `length` world units.
+  static bool SegmentMeetsABox(const Observation& seen, engine::Vec3 from, engine::Vec3 heading,
+                               float length);
   float LapRadius(const Observation& seen) const;
   void DrawHabits();
   Intent GiveUp(const Observation& seen) const;

@@ -212,11 +212,14 @@ TEST(Planner, BreaksOutOfALapThatNeverCloses) {
 
 TEST(Planner, GivesALongAttemptUpOnlyWhenItPlaysOn) {
   // A chaser just ahead: the bot turns away from it, until a long attempt is given up and the
-  // bot runs at it, when it goes on playing after the level ends.
+  // bot runs at it, when it goes on playing after the level ends. A nearer enemy stands behind
+  // a box, where running at it would only meet the box.
   for (bool playsOn : {false, true}) {
     SCOPED_TRACE(playsOn ? "plays on" : "one attempt");
     Planner planner(1, playsOn);
     Observation seen = Playing({0, 0, 0});
+    seen.enemies.push_back({{-1.3f, 0, 0}, false});
+    seen.obstacles.push_back({-1.0f, -0.6f, -1.0f, 1.0f});
     seen.enemies.push_back({{0, 0, 1.5f}, true});
     Vec3 before, after;
     for (int frame = 1; frame <= Planner::kGiveUpFrames + 1; ++frame) {
