@@ -9,11 +9,11 @@ import sys
 
 EXPECTED = {
     "flat": (0, None),
-    "grows": (1, "memory grows"),
+    "grows": (1, "memory grows: live heap"),
     "error": (1, "1 error lines, the first: stand-in error"),
     "short": (1, "no summary of 40 levels"),
     "dies": (1, "status 1"),
-    "quick": (1, "too few memory samples"),
+    "quick": (1, "too few live heap samples"),
 }
 
 
@@ -21,8 +21,8 @@ def main():
     soak, standin, mode = sys.argv[1:4]
     status, message = EXPECTED[mode]
     env = dict(os.environ, SOAK_STANDIN=mode)
-    run = subprocess.run([sys.executable, soak, "40", "--game", standin], env=env,
-                         capture_output=True, text=True, timeout=120)
+    run = subprocess.run([sys.executable, soak, "40", "--game", standin, "--heap-probe", "none"],
+                         env=env, capture_output=True, text=True, timeout=120)
     print(run.stdout + run.stderr)
     problems = []
     if run.returncode != status:

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Stands in for the game under scripts/soak: takes the same options, writes an event stream
-with one level_finish a level and the autoplay summary, at 20 levels a second. SOAK_STANDIN
-chooses how it behaves:
+with one level_finish a level and the autoplay summary, at 20 levels a second, and the bytes it
+keeps to the file the heap probe would write. SOAK_STANDIN chooses how it behaves:
   flat   keeps its memory
   grows  keeps 256 KiB more a level
   error  logs an error line in the middle of the run
@@ -24,7 +24,8 @@ def main():
     mode = os.environ.get("SOAK_STANDIN", "flat")
     kept = []
     played = levels - 1 if mode == "short" else levels
-    with open(events, "w") as stream:
+    base = 10 << 20  # what a game holds anyway
+    with open(events, "w") as stream, open(os.environ["LOOPTRAP_HEAP_PROBE"], "w") as heap:
         def write(event):
             stream.write(json.dumps(event) + "\n")
             stream.flush()
@@ -35,6 +36,8 @@ def main():
                 time.sleep(LEVEL_SECONDS)
             if mode == "grows":
                 kept.append(b"\x01" * (256 << 10))  # written, so resident
+            heap.write("%d\n" % (base + sum(len(block) for block in kept)))
+            heap.flush()
             if mode == "error" and level == levels // 2:
                 write({"frame": level, "type": "log", "level": "error", "text": "stand-in error"})
             write({"frame": level, "type": "analytics", "event": "level_finish",
