@@ -31,8 +31,8 @@ class Planner {
   // each new attempt draws fresh habits (how long it looks at the start screen, how big it
   // draws its laps), so that a retry does not repeat the last attempt frame for frame, and an
   // attempt that has lasted kGiveUpFrames is given up: the bot runs at the nearest enemy it can
-  // see (round a wall when it sees none), to be caught. A
-  // single attempt is never given up, so that a level the bot cannot finish shows as a timeout.
+  // see (round a wall when it sees none), to be caught. A single attempt is never given up, so
+  // that a level the bot cannot finish shows as a timeout.
   Planner(uint32_t seed, bool continueAfterEnd);
 
   // Two minutes of play at 60 frames a second.
