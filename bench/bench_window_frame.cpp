@@ -10,12 +10,17 @@
 // The time column is the median frame; counters: p90_ms, frames (how many were timed), chasing
 // (enemies moving 200 frames in, all of them when the premise holds), draws and triangles (of
 // the last frame); the label gives the drawable size and the GL renderer.
+//
+// LOOPTRAP_BENCH_SCREENSHOT=DIR times nothing: it writes DIR/arena-N.png instead, a still of
+// frame kShotFrame with the N enemies packed in front of the character (in the timed runs they
+// start out of view), to compare the look of two builds.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -67,17 +72,20 @@ constexpr float kSpawnSpacing = 0.9f;
 constexpr float kSightRange = 30;
 constexpr float kPlayerSpeed = 6.5f;  // GameSettings.playerMoveSpeed, world units per second
 
-// Spawn points for `count` enemies: the circle's centre, then rings 0.9, 1.8... out, each as
-// full as the spacing allows.
-std::vector<std::pair<float, float>> SpawnPoints(int count) {
+// The still: the crowd's centre this far in front of the character, shot before it moves.
+constexpr float kShotCenterZ = kStartZ + 5;
+constexpr int kShotFrame = 40;
+
+// Spawn points for `count` enemies: a centre, then rings 0.9, 1.8... out, each as full as the
+// spacing allows.
+std::vector<std::pair<float, float>> SpawnPoints(int count, float centerX, float centerZ) {
   std::vector<std::pair<float, float>> points;
   for (int ring = 0; static_cast<int>(points.size()) < count; ++ring) {
     const float radius = kSpawnSpacing * static_cast<float>(ring);
     const int fits = ring == 0 ? 1 : static_cast<int>(2 * kPi * radius / kSpawnSpacing);
     for (int i = 0; i < fits && static_cast<int>(points.size()) < count; ++i) {
       const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(fits);
-      points.push_back(
-          {kCircleCenterX + radius * std::cos(a), kCircleCenterZ + radius * std::sin(a)});
+      points.push_back({centerX + radius * std::cos(a), centerZ + radius * std::sin(a)});
     }
   }
   return points;
@@ -94,10 +102,11 @@ void Resize(nlohmann::json& object, float x, float z) {
 }
 
 // A temporary copy of the content whose level 1 is widened to the arena, with `enemies` spawn
-// points round the circle's centre and a sight range that reaches the character.
+// points round the circle's centre (in front of the character for the still) and a sight range
+// that reaches the character.
 class BenchContent {
  public:
-  explicit BenchContent(int enemies) {
+  BenchContent(int enemies, bool still) {
     std::string pattern = (fs::temp_directory_path() / "looptrap-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
       error = "cannot make a temporary folder";
@@ -126,7 +135,8 @@ class BenchContent {
       } else if (name == "Enemies") {
         child["children"] = nlohmann::json::array();
         int index = 0;
-        for (auto [x, z] : SpawnPoints(enemies)) {
+        for (auto [x, z] : still ? SpawnPoints(enemies, 0, kShotCenterZ)
+                                 : SpawnPoints(enemies, kCircleCenterX, kCircleCenterZ)) {
           child["children"].push_back(
               {{"name", "Spawn" + std::to_string(index++)}, {"position", {x, 0, z}}});
         }
@@ -188,7 +198,8 @@ int ChasingEnemies(engine::Scene& scene) {
 
 void BM_WindowFrame(benchmark::State& state) {
   const int enemies = static_cast<int>(state.range(0));
-  BenchContent content(enemies);
+  const char* shotDir = std::getenv("LOOPTRAP_BENCH_SCREENSHOT");
+  BenchContent content(enemies, shotDir != nullptr);
   if (!content.error.empty()) {
     state.SkipWithError(content.error.c_str());
     return;
@@ -210,7 +221,7 @@ void BM_WindowFrame(benchmark::State& state) {
     state.SkipWithError("the GL context cannot run the game's shaders");
     return;
   }
-  const engine::gl::GlBackend* gl = backend.get();
+  engine::gl::GlBackend* gl = backend.get();  // owned by the session from here
 
   app::Options options;
   options.contentDir = (content.root / "content").string();
@@ -224,6 +235,25 @@ void BM_WindowFrame(benchmark::State& state) {
     engine::GameObject* failure = session.runtime().activeScene().Find("Screens/FailureCanvas");
     return failure != nullptr && failure->activeSelf();
   };
+  if (shotDir != nullptr) {
+    for (int i = 0; i < kShotFrame; ++i) {
+      session.RunFrame(kFrame);
+      window.PumpEvents();
+      if (i + 1 < kShotFrame) {
+        window.Swap();
+      }
+    }
+    const std::string file = std::string(shotDir) + "/arena-" + std::to_string(enemies) + ".png";
+    if (!gl->SaveScreenshotPng(file)) {
+      state.SkipWithError(("cannot write " + file).c_str());
+      return;
+    }
+    for (auto _ : state) {
+      state.SetIterationTime(0);
+    }
+    state.SetLabel("screenshot only: " + file);
+    return;
+  }
   for (int i = 0; i < kSettleFrames; ++i) {
     session.RunFrame(kFrame);
     window.PumpEvents();
