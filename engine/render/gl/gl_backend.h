@@ -61,7 +61,10 @@ class GlBackend : public RenderBackend {
   void DrawShadows(const RenderFrame& frame);
   void DrawTransparent(const RenderFrame& frame);
   void DrawLines(const RenderFrame& frame);
+  // Sets the frame's uniforms on every mesh program.
   void SetFrameUniforms();
+  // Makes the mesh program of `mode` current (a switch only when the mode changes).
+  void UseMode(int mode);
   void PushQuad2d(const float* corners, const float* uvs, Color color);
   void PushTriangle2d(const float* xy, const float* uv, Color color);
   void Flush2d();
@@ -73,6 +76,7 @@ class GlBackend : public RenderBackend {
   int drawCalls_ = 0;
   int64_t triangles_ = 0;
   bool ready_ = false;
+  int currentMode_ = -1;  // whose mesh program is current; -1 after another program was used
   InstanceBuffer instances_;
   std::vector<InstanceRun> runs_;
   std::vector<int> order_;

@@ -37,33 +37,51 @@ void EnableBlending() {
 }  // namespace
 
 void GlBackend::SetFrameUniforms() {
-  const auto& p = cache_.meshProgram();
-  glUseProgram(p.id);
-  glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection_);
-  Vec3 l = view_.lightDirection.Normalized();
-  glUniform3f(p.lightDirection, l.x, l.y, l.z);
-  glUniform3f(p.lightColor, view_.lightColor.r, view_.lightColor.g, view_.lightColor.b);
-  glUniform3f(p.skyColor, view_.skyColor.r, view_.skyColor.g, view_.skyColor.b);
-  glUniform3f(p.groundColor, view_.groundColor.r, view_.groundColor.g, view_.groundColor.b);
-  glUniform1f(p.groundY, 0);
+  const Vec3 l = view_.lightDirection.Normalized();
+  for (int mode = 0; mode < kMeshModeCount; ++mode) {
+    const auto& p = cache_.meshProgram(mode);
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection_);
+    glUniform3f(p.lightDirection, l.x, l.y, l.z);
+    glUniform3f(p.lightColor, view_.lightColor.r, view_.lightColor.g, view_.lightColor.b);
+    glUniform3f(p.skyColor, view_.skyColor.r, view_.skyColor.g, view_.skyColor.b);
+    glUniform3f(p.groundColor, view_.groundColor.r, view_.groundColor.g, view_.groundColor.b);
+    glUniform1f(p.groundY, 0);
+  }
+  currentMode_ = kMeshModeCount - 1;
+}
+
+void GlBackend::UseMode(int mode) {
+  if (mode != currentMode_) {
+    glUseProgram(cache_.meshProgram(mode).id);
+    currentMode_ = mode;
+  }
 }
 
 void GlBackend::DrawInstanced(const std::vector<DrawCommand>& commands,
                               const std::vector<int>& order, int mode) {
   instances_.Clear();
   runs_.clear();
+  const Mesh* lastMesh = nullptr;
+  const ResourceCache::MeshBuffers* lastBuffers = nullptr;
   for (int index : order) {
     const DrawCommand& command = commands[static_cast<size_t>(index)];
     if (command.mesh == nullptr) {
       continue;
     }
-    const int commandMode = mode >= 0 ? mode : ModeOf(command.shader);
+    if (command.mesh != lastMesh) {
+      lastMesh = command.mesh;
+      lastBuffers = cache_.Upload(*command.mesh);
+    }
+    if (lastBuffers == nullptr || lastBuffers->indexCount == 0) {
+      continue;
+    }
+    int commandMode = mode >= 0 ? mode : ModeOf(command.shader);
+    if (commandMode == kModeLit && lastBuffers->flatFaces) {
+      commandMode = kModeLitFlat;
+    }
     if (runs_.empty() || runs_.back().mesh != command.mesh || runs_.back().mode != commandMode) {
-      const ResourceCache::MeshBuffers* buffers = cache_.Upload(*command.mesh);
-      if (buffers == nullptr || buffers->indexCount == 0) {
-        continue;
-      }
-      runs_.push_back({buffers, command.mesh, commandMode, instances_.size(), 0});
+      runs_.push_back({lastBuffers, command.mesh, commandMode, instances_.size(), 0});
     }
     instances_.Add(command.model, command.color, command.emission, command.fill);
     ++runs_.back().count;
@@ -72,10 +90,10 @@ void GlBackend::DrawInstanced(const std::vector<DrawCommand>& commands,
     return;
   }
   instances_.Upload();
-  const auto& p = cache_.meshProgram();
   for (const InstanceRun& run : runs_) {
-    glUniform1i(p.mode, run.mode);
+    UseMode(run.mode);
     if (run.mode == kModeGauge) {
+      const auto& p = cache_.meshProgram(kModeGauge);
       const Bounds& b = run.mesh->bounds();
       glUniform3f(p.localMin, b.min().x, b.min().y, b.min().z);
       glUniform3f(p.localMax, b.max().x, b.max().y, b.max().z);
@@ -156,7 +174,7 @@ void GlBackend::DrawHoleWalls(const RenderFrame& frame) {
                    Color{}, 0);
   }
   instances_.Upload();
-  glUniform1i(cache_.meshProgram().mode, kModeUnlit);
+  UseMode(kModeUnlit);
   for (size_t i = 0; i < frame.holes.size(); ++i) {
     const HoleCommand& hole = frame.holes[i];
     if (hole.outline == nullptr) {
