@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <tuple>
 
@@ -27,6 +28,28 @@ int ModeOf(ShaderKind shader) {
       return kModeUnlit;
   }
   return kModeLit;
+}
+
+// The lowest world height of a command's mesh bounds under its model matrix (column-major).
+float LowestY(const DrawCommand& command) {
+  const float* m = command.model;
+  const Bounds& b = command.mesh->bounds();
+  const float centre = m[13] + m[1] * b.center.x + m[5] * b.center.y + m[9] * b.center.z;
+  const float reach =
+      std::fabs(m[1]) * b.extents.x + std::fabs(m[5]) * b.extents.y + std::fabs(m[9]) * b.extents.z;
+  return centre - reach;
+}
+
+// Whether any of `commands` reaches below ground level (height 0), where the ground's depth
+// must hide it outside the holes.
+bool ReachesBelowGround(const std::vector<DrawCommand>& commands) {
+  constexpr float kTolerance = 1e-3f;
+  for (const DrawCommand& command : commands) {
+    if (command.mesh != nullptr && LowestY(command) < -kTolerance) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void EnableBlending() {
@@ -165,6 +188,30 @@ void GlBackend::CutHoles(const RenderFrame& frame) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
+}
+
+void GlBackend::DrawGroundAndShadows(const RenderFrame& frame) {
+  // The ground is drawn first, over the cleared depth buffer, and nothing above ground level
+  // can be behind it for a camera above it: its depth serves only to hide what sinks below
+  // ground level outside the holes. When nothing does, and the ground is one convex primitive
+  // (no part of it behind another once back faces are culled), it and its shadows go without
+  // the depth test, and so without touching the depth buffer, which on a software rasteriser
+  // costs more than the shading of the whole screen's worth of ground.
+  const bool convexGround =
+      frame.ground.size() == 1 && (frame.ground[0].mesh == PrimitiveMesh("cube").get() ||
+                                   frame.ground[0].mesh == PrimitiveMesh("plane").get() ||
+                                   frame.ground[0].mesh == PrimitiveMesh("quad").get());
+  const bool depth =
+      !convexGround || ReachesBelowGround(frame.opaque) || ReachesBelowGround(frame.transparent);
+  if (!depth) {
+    glDisable(GL_DEPTH_TEST);
+  }
+  DrawGrouped(frame.ground);
+  DrawShadows(frame);
+  if (!depth) {
+    glEnable(GL_DEPTH_TEST);
+  }
+  groundDepthLastFrame_ = depth;
 }
 
 void GlBackend::DrawHoleWalls(const RenderFrame& frame) {
