@@ -7,14 +7,19 @@
 //
 // On a display, or with Mesa's software GL in a virtual one:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1400x1600x24" bench_window_frame
-// The time column is the median frame; counters: p90_ms, frames (how many were timed), chasing
-// (enemies moving 200 frames in, all of them when the premise holds), draws and triangles (of
-// the last frame); the label gives the drawable size and the GL renderer.
+// The time column is the median frame; counters: p90_ms; run_ms and swap_ms, the medians of the
+// frame's two halves (the game session's frame: rules, render collection and GL calls, which on
+// a software GL include the vertex work; then the window's events and the swap: the rest of the
+// rasterising and the copy to the display); cpu_ms, the process's CPU time a frame over all its
+// threads (steadier than the wall time on a busy machine); frames (how many were timed), chasing
+// (enemies moving 200 frames in, all of them when the premise holds), draws, triangles and
+// ground_depth (1 when the ground went through the depth test) of the last frame; the label gives the drawable size and the GL renderer.
 //
 // LOOPTRAP_BENCH_SCREENSHOT=DIR times nothing: it writes DIR/arena-N.png instead, a still of
 // frame kShotFrame with the N enemies packed in front of the character (in the timed runs they
 // start out of view), to compare the look of two builds.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -181,6 +186,20 @@ std::string RunScript(int lastFrame) {
   return out.str();
 }
 
+// CPU time of the whole process so far, every thread (a software GL's rasteriser threads too).
+double ProcessCpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The middle value (sorts `values`).
+double Median(std::vector<double>& values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 // Enemies whose navigation agent is moving them.
 int ChasingEnemies(engine::Scene& scene) {
   int chasing = 0;
@@ -260,18 +279,26 @@ void BM_WindowFrame(benchmark::State& state) {
     window.Swap();
   }
 
-  std::vector<double> frames;
+  std::vector<double> frames, runs, swaps;
   frames.reserve(kMeasuredFrames);
+  runs.reserve(kMeasuredFrames);
+  swaps.reserve(kMeasuredFrames);
   int chasing = 0;
   for (auto _ : state) {
     frames.clear();
+    runs.clear();
+    swaps.clear();
+    const double cpuBefore = ProcessCpuSeconds();
     for (int i = 0; i < kMeasuredFrames && !caught(); ++i) {
       const auto start = std::chrono::steady_clock::now();
       session.RunFrame(kFrame);
+      const auto ran = std::chrono::steady_clock::now();
       window.PumpEvents();
       window.Swap();
-      frames.push_back(
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      const auto end = std::chrono::steady_clock::now();
+      frames.push_back(std::chrono::duration<double>(end - start).count());
+      runs.push_back(std::chrono::duration<double>(ran - start).count());
+      swaps.push_back(std::chrono::duration<double>(end - ran).count());
       if (i == kMinMeasured) {
         chasing = ChasingEnemies(session.runtime().activeScene());
       }
@@ -280,15 +307,18 @@ void BM_WindowFrame(benchmark::State& state) {
       state.SkipWithError("an enemy caught the character: too few frames of a chase measured");
       return;
     }
-    std::vector<double> sorted = frames;
-    std::sort(sorted.begin(), sorted.end());
-    state.SetIterationTime(sorted[sorted.size() / 2]);
-    state.counters["p90_ms"] = sorted[sorted.size() * 9 / 10] * 1000;
+    state.counters["cpu_ms"] =
+        (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(frames.size()) * 1000;
+    state.SetIterationTime(Median(frames));  // sorted from here
+    state.counters["p90_ms"] = frames[frames.size() * 9 / 10] * 1000;
+    state.counters["run_ms"] = Median(runs) * 1000;
+    state.counters["swap_ms"] = Median(swaps) * 1000;
   }
   state.counters["frames"] = static_cast<double>(frames.size());
   state.counters["chasing"] = chasing;
   state.counters["draws"] = gl->drawCallsLastFrame();
   state.counters["triangles"] = static_cast<double>(gl->trianglesLastFrame());
+  state.counters["ground_depth"] = gl->groundDepthLastFrame() ? 1 : 0;
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   state.SetLabel(std::to_string(window.drawableWidth()) + " x " +
                  std::to_string(window.drawableHeight()) + " pixels, " +
