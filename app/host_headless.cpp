@@ -28,7 +28,9 @@ int RunHeadless(const Options& given) {
   }
 
   RunExtras extras(options);
-  GameSession session(options, std::make_unique<engine::NullBackend>(),
+  // Nothing of a headless run looks at the draw commands: the renderer need not collect them.
+  GameSession session(options,
+                      std::make_unique<engine::NullBackend>(engine::NullBackend::Scene::Skipped),
                       extras.Pointer(std::move(script)));
   extras.Start();
   session.LoadFirstScene();

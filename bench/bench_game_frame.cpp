@@ -13,7 +13,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <numbers>
@@ -30,6 +32,7 @@
 #include "engine/input/input.h"
 #include "engine/input/input_source.h"
 #include "engine/input/touch_tracker.h"
+#include "engine/navigation/nav_mesh_agent.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/render/null_backend.h"
 #include "engine/render/renderer.h"
@@ -167,7 +170,9 @@ class HeadlessGame {
     options.feedback = feedback;
     auto drag = std::make_unique<CircleDrag>();
     drag_ = drag.get();
-    app::InstallServices(*runtime_, *content_, options, std::make_unique<engine::NullBackend>(),
+    // As the headless host: no draw commands collected.
+    app::InstallServices(*runtime_, *content_, options,
+                         std::make_unique<engine::NullBackend>(engine::NullBackend::Scene::Skipped),
                          std::move(drag));
   }
 
@@ -327,10 +332,97 @@ std::string CheckStillChasing(HeadlessGame& game, const std::vector<Entity*>& en
   return {};
 }
 
+// A hash of the world after each frame, for checking that a change to the engine leaves a run
+// exactly as it was: with LOOPTRAP_BENCH_STATE_DIGEST set to a file, every chase benchmark
+// appends one line per frame (settling and measured) to it, so that the files written by two
+// builds can be compared. The hash covers every object's name, flags, local position and
+// rotation, every animator's state, time and fade, every agent's velocity, and with
+// LOOPTRAP_BENCH_STATE_DIGEST_POSE=1 every animator's full pose (which reads it every frame).
+class StateDigest {
+ public:
+  StateDigest() {
+    if (const char* path = std::getenv("LOOPTRAP_BENCH_STATE_DIGEST"); path != nullptr) {
+      out_.open(path, std::ios::app);
+      if (!out_) {
+        throw std::runtime_error(std::string("LOOPTRAP_BENCH_STATE_DIGEST: cannot write ") + path);
+      }
+      const char* pose = std::getenv("LOOPTRAP_BENCH_STATE_DIGEST_POSE");
+      withPose_ = pose != nullptr && std::strcmp(pose, "1") == 0;
+    }
+  }
+
+  bool enabled() const { return out_.is_open(); }
+
+  void Write(HeadlessGame& game, const char* what) {
+    if (!enabled()) {
+      return;
+    }
+    hash_ = kOffset;
+    Add(game.runtime().activeScene());
+    Add(game.runtime().persistentScene());
+    out_ << what << ' ' << frame_++ << ' ' << std::hex << hash_ << std::dec << '\n';
+  }
+
+ private:
+  static constexpr uint64_t kOffset = 1469598103934665603ull;
+
+  void Bytes(const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+      hash_ = (hash_ ^ bytes[i]) * 1099511628211ull;
+    }
+  }
+  void Floats(std::initializer_list<float> values) {
+    for (float v : values) {
+      Bytes(&v, sizeof v);
+    }
+  }
+  void Vec(engine::Vec3 v) { Floats({v.x, v.y, v.z}); }
+  void Rotation(engine::Quat q) { Floats({q.w, q.x, q.y, q.z}); }
+
+  void Add(const engine::Scene& scene) {
+    for (const auto& object : scene.objects()) {
+      Bytes(object->name.data(), object->name.size());
+      const bool flags[] = {object->destroyed(), object->activeSelf()};
+      Bytes(flags, sizeof flags);
+      Vec(object->transform().localPosition());
+      Rotation(object->transform().localRotation());
+      if (const auto* animator = object->GetComponent<engine::Animator>()) {
+        const std::string_view state = animator->currentState();
+        Bytes(state.data(), state.size());
+        const bool fading = animator->isInTransition();
+        Bytes(&fading, sizeof fading);
+        Floats({animator->stateTime()});
+        if (withPose_) {
+          const engine::Pose& pose = animator->pose();
+          for (size_t i = 0; i < pose.localPositions.size(); ++i) {
+            Vec(pose.localPositions[i]);
+            Rotation(pose.localRotations[i]);
+            Vec(pose.modelPositions[i]);
+            Rotation(pose.modelRotations[i]);
+          }
+        }
+      }
+      if (const auto* agent = object->GetComponent<engine::NavMeshAgent>()) {
+        Vec(agent->velocity());
+      }
+    }
+  }
+
+  std::ofstream out_;
+  bool withPose_ = false;
+  uint64_t hash_ = kOffset;
+  long frame_ = 0;
+};
+
 // Runs the settling frames, then the measured ones, checking the premise on both sides.
 void MeasureChase(benchmark::State& state, HeadlessGame& game, const std::vector<Entity*>& enemies,
                   bool holeOpen, int settleFrames = kSettleFrames) {
-  game.Step(settleFrames);
+  StateDigest digest;
+  for (int i = 0; i < settleFrames; ++i) {
+    game.Step();
+    digest.Write(game, "settle");
+  }
   if (std::string why = CheckStillChasing(game, enemies, holeOpen); !why.empty()) {
     state.SkipWithError(why.c_str());
     return;
@@ -344,6 +436,7 @@ void MeasureChase(benchmark::State& state, HeadlessGame& game, const std::vector
     frames.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count());
+    digest.Write(game, "measured");
   }
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(AllocationCount() - before),
                                                 benchmark::Counter::kAvgIterations);

@@ -1,6 +1,7 @@
 """The level numbers a content folder authors: the templates MainScene's GameMain lists."""
 
 import json
+import os
 import re
 from pathlib import Path
 
@@ -46,3 +47,11 @@ def authored_levels(content):
                 if record.get("type") == "LevelComponent":
                     numbers.append(int(record["level"]))
     return sorted(set(numbers))
+
+
+def usable_cores():
+    """The cores this process may run on (taskset, a container's CPU set), not the machine's."""
+    try:
+        return max(1, len(os.sched_getaffinity(0)))
+    except (AttributeError, OSError):
+        return os.cpu_count() or 1

@@ -64,7 +64,7 @@ void AnimationSystem::Tick(float deltaTime) {
     if (animator == nullptr || !animator->isActiveAndEnabled()) {
       continue;
     }
-    if (!animator->AdvanceAndSample(deltaTime)) {
+    if (!animator->Advance(deltaTime)) {
       animator->ApplyIK();  // clears goals set for the frame
       continue;
     }

@@ -76,6 +76,7 @@ bool Animator::EnsureBound() {
   state_ = binding.defaultState;
   SampleState(state_, 0, pose_);
   pose_.UpdateModel(binding.rig->parents);
+  poseStale_ = false;
   return true;
 }
 
@@ -115,6 +116,9 @@ void Animator::CrossFade(std::string_view state, float seconds) {
   if (index == state_) {
     return;
   }
+  // The pose faded from, or the one that shows until the next frame after a switch at once,
+  // is the one of the state, time and fade about to be replaced.
+  RefreshPose();
   state_ = index;
   time_ = 0;
   if (!(seconds > 0)) {
@@ -129,7 +133,7 @@ void Animator::CrossFade(std::string_view state, float seconds) {
   fadeDuration_ = seconds;
 }
 
-bool Animator::AdvanceAndSample(float deltaTime) {
+bool Animator::Advance(float deltaTime) {
   if (!EnsureBound()) {
     return false;
   }
@@ -141,6 +145,15 @@ bool Animator::AdvanceAndSample(float deltaTime) {
       fading_ = false;
     }
   }
+  poseStale_ = true;
+  return true;
+}
+
+void Animator::RefreshPose() const {
+  if (!poseStale_ || binding_ == nullptr) {
+    return;
+  }
+  poseStale_ = false;
   if (fading_) {
     SampleState(state_, time_, target_);
     BlendLocalPoses(fadeFrom_, target_, fadeElapsed_ / fadeDuration_, pose_);
@@ -148,7 +161,6 @@ bool Animator::AdvanceAndSample(float deltaTime) {
     SampleState(state_, time_, pose_);
   }
   pose_.UpdateModel(binding_->rig->parents);
-  return true;
 }
 
 void Animator::ApplyIK() {
@@ -163,6 +175,7 @@ void Animator::ApplyIK() {
         continue;
       }
       float rotationWeight = goal.hasRotation ? goal.rotationWeight : 0;
+      RefreshPose();
       ApplyTwoBoneIK(pose_, rig.parents, chain, self.InverseTransformPoint(goal.position),
                      goal.positionWeight, toModel * goal.rotation, rotationWeight);
     }
@@ -207,11 +220,13 @@ void Animator::SetIKRotation(AvatarIKGoal goal, Quat worldRotation) {
 }
 
 Vec3 Animator::BoneWorldPosition(int bone) const {
+  RefreshPose();
   Vec3 model = pose_.modelPositions.at(static_cast<size_t>(bone));
   return transform() != nullptr ? transform()->TransformPoint(model) : model;
 }
 
 Quat Animator::BoneWorldRotation(int bone) const {
+  RefreshPose();
   Quat model = pose_.modelRotations.at(static_cast<size_t>(bone));
   return transform() != nullptr ? (transform()->rotation() * model).Normalized() : model;
 }

@@ -21,6 +21,11 @@ class AnimationSystem;
 // state, blends a running cross-fade, calls OnAnimatorIK(0) on the components of this object,
 // then pulls the limbs toward the IK goals set for the frame. Disabling the component freezes
 // the pose where it is (no time passes, no IK callback).
+//
+// The pose is sampled when it is first read after the frame advanced it (pose(), the bone
+// queries, IK with a weighted goal, bone objects, a cross-fade that starts from it), not on
+// every frame: most animators (a crowd of enemies drawn without their pose) are never read.
+// What a read returns is the same bit for bit as if the pose were sampled every frame.
 class Animator : public Component {
  public:
   LT_REFLECT_DECLARE()
@@ -55,7 +60,10 @@ class Animator : public Component {
 
   // The evaluated pose, final once the animation phase of the frame is over. Empty until a
   // usable controller is bound (at Awake, or on first use after `controller` is set).
-  const Pose& pose() const { return pose_; }
+  const Pose& pose() const {
+    RefreshPose();
+    return pose_;
+  }
   // The rig of the bound controller, or null.
   const RigBinding* rig() const;
   Vec3 BoneWorldPosition(int bone) const;
@@ -74,9 +82,13 @@ class Animator : public Component {
   // Builds the pose buffers for `controller` when it changed; false when nothing can play.
   bool EnsureBound();
   void SampleState(int state, float time, Pose& out) const;
-  // Frame steps, in this order; the IK callbacks run between them.
-  bool AdvanceAndSample(float deltaTime);
+  // Frame steps, in this order; the IK callbacks run between them. Advance moves the play time
+  // and the fade and marks the pose stale; nothing is sampled until the pose is read.
+  bool Advance(float deltaTime);
   void ApplyIK();
+  // Samples the pose of the present state, time and fade when Advance made it stale. Every
+  // change to those three either comes from Advance or refreshes the pose first.
+  void RefreshPose() const;
   void PlaceBoneObjects(Transform& parent);
 
   AnimationSystem* system_ = nullptr;
@@ -87,9 +99,12 @@ class Animator : public Component {
   bool fading_ = false;
   float fadeElapsed_ = 0;
   float fadeDuration_ = 0;
-  Pose pose_;
+  // A cache of what the state, time and fade give (plus this frame's IK): filled by
+  // RefreshPose, which const reads call.
+  mutable Pose pose_;
+  mutable Pose target_;  // scratch: the faded-to state's pose
+  mutable bool poseStale_ = false;
   Pose fadeFrom_;  // the pose when the running cross-fade began
-  Pose target_;    // scratch: the faded-to state's pose
   std::array<IKGoalState, kAvatarIKGoalCount> goals_{};
 };
 

@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "engine/scene/content_origin.h"
 
 namespace engine {
 
@@ -12,6 +15,9 @@ namespace engine {
 class ContentError : public std::runtime_error {
  public:
   ContentError(std::string file, std::string jsonPath, std::string problem);
+  // At the place of a component's or an object's field (FieldPlace).
+  ContentError(ContentPlace place, std::string problem)
+      : ContentError(std::move(place.file), std::move(place.jsonPath), std::move(problem)) {}
 
   const std::string& file() const { return file_; }
   const std::string& jsonPath() const { return jsonPath_; }

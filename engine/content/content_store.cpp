@@ -114,6 +114,18 @@ ContentStore::~ContentStore() {
   files_.clear();
 }
 
+size_t ContentStore::OriginHash::operator()(OriginKey key) const {
+  std::hash<std::string_view> hash;
+  return hash(key.file) * 31 + hash(key.jsonPath);
+}
+
+const ContentOrigin* ContentStore::Origin(const std::string& file, const std::string& jsonPath) {
+  if (auto found = origins_.find(OriginKey{file, jsonPath}); found != origins_.end()) {
+    return &*found;
+  }
+  return &*origins_.insert(ContentOrigin{file, jsonPath}).first;
+}
+
 std::unique_ptr<Scene> ContentStore::LoadScene(std::string_view name) {
   CheckCodePath("scenes", name);
   const std::string file = FileName("scenes", name);

@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "engine/scene/content_origin.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
@@ -50,6 +52,11 @@ class ContentStore : public ContentSource {
   using SceneCheck = std::function<void(const std::string& file, const Scene& scene)>;
   void SetSceneCheck(SceneCheck check) { sceneCheck_ = std::move(check); }
 
+  // The one record of a place in the content, kept for the store's lifetime: a scene read again
+  // points at the records of its first reading. Records of a failed load stay (the retry reuses
+  // them).
+  const ContentOrigin* Origin(const std::string& file, const std::string& jsonPath);
+
   const std::filesystem::path& contentRoot() const { return root_; }
   // The scene holding the prefab and resource templates (never live).
   const Scene& templates() const { return *templates_; }
@@ -89,6 +96,29 @@ class ContentStore : public ContentSource {
   // Declared before the template scene: template components point at assets, so the scene
   // goes first.
   std::unordered_map<std::string, Entry> files_;  // by file name, e.g. "prefabs/enemy.json"
+  // Looked up by views of the two strings, so that finding a known place copies nothing.
+  struct OriginKey {
+    std::string_view file;
+    std::string_view jsonPath;
+  };
+  struct OriginHash {
+    using is_transparent = void;
+    size_t operator()(OriginKey key) const;
+    size_t operator()(const ContentOrigin& o) const {
+      return (*this)(OriginKey{o.file, o.jsonPath});
+    }
+  };
+  struct OriginEqual {
+    using is_transparent = void;
+    static OriginKey Key(OriginKey key) { return key; }
+    static OriginKey Key(const ContentOrigin& o) { return {o.file, o.jsonPath}; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return Key(a).file == Key(b).file && Key(a).jsonPath == Key(b).jsonPath;
+    }
+  };
+  // Node-based: a record's address stays put while others are added.
+  std::unordered_set<ContentOrigin, OriginHash, OriginEqual> origins_;
   std::unique_ptr<Scene> templates_;
   std::vector<std::string> loading_;       // files being read, outermost first (cycle messages)
   std::vector<std::string> loadedByCall_;  // entries added by the current public call

@@ -94,6 +94,7 @@ GameObject* FileLoader::BuildObject(const Json& j, const std::string& path, Scen
     std::string objectName = ReadString(*name, file_, JoinKey(path, "name"));
     CountObjects(1, path);
     go = scene.CreateObject(std::move(objectName), parent);
+    go->SetOrigin(store_.Origin(file_, path));
   }
 
   if (auto v = j.find("layer"); v != j.end()) {
@@ -171,6 +172,7 @@ void FileLoader::BuildComponent(GameObject& go, const Json& j, const std::string
       LookUpType(*typeValue, JoinKey(path, "type"), TypeCategory::Component, "a component type");
   std::unique_ptr<Object> created = type.create();
   std::unique_ptr<Component> component(static_cast<Component*>(created.release()));
+  component->SetOrigin(store_.Origin(file_, path));
   ReadFields(*component, type, j, path, {"type", "enabled"});
   if (auto v = j.find("enabled"); v != j.end()) {
     component->SetEnabled(ReadBool(*v, file_, JoinKey(path, "enabled")));

@@ -11,25 +11,6 @@ Quat Quat::AngleAxis(float radians, Vec3 a) {
   return {std::cos(h), a.x * s, a.y * s, a.z * s};
 }
 
-Quat Quat::operator*(const Quat& o) const {
-  return {w * o.w - x * o.x - y * o.y - z * o.z, w * o.x + x * o.w + y * o.z - z * o.y,
-          w * o.y - x * o.z + y * o.w + z * o.x, w * o.z + x * o.y - y * o.x + z * o.w};
-}
-
-Vec3 Quat::operator*(Vec3 v) const {
-  Vec3 q{x, y, z};
-  Vec3 t = Cross(q, v) * 2.0f;
-  return v + t * w + Cross(q, t);
-}
-
-Quat Quat::Normalized() const {
-  float len = std::sqrt(w * w + x * x + y * y + z * z);
-  if (len < 1e-12f) {
-    return Identity();
-  }
-  return {w / len, x / len, y / len, z / len};
-}
-
 Quat Quat::FromToRotation(Vec3 from, Vec3 to) {
   Vec3 f = from.Normalized();
   Vec3 t = to.Normalized();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "engine/core/vec.h"
 
 namespace engine {
@@ -17,12 +19,32 @@ struct Quat {
   // Euler angles in degrees, applied z, then x, then y (yaw last).
   static Quat Euler(float xDeg, float yDeg, float zDeg);
 
+  // Defined below, in the header: transforms and poses call these in their inner loops.
   Quat operator*(const Quat& o) const;
   Vec3 operator*(Vec3 v) const;
   Quat Inverse() const { return {w, -x, -y, -z}; }
   Quat Normalized() const;
   bool operator==(const Quat&) const = default;
 };
+
+inline Quat Quat::operator*(const Quat& o) const {
+  return {w * o.w - x * o.x - y * o.y - z * o.z, w * o.x + x * o.w + y * o.z - z * o.y,
+          w * o.y - x * o.z + y * o.w + z * o.x, w * o.z + x * o.y - y * o.x + z * o.w};
+}
+
+inline Vec3 Quat::operator*(Vec3 v) const {
+  Vec3 q{x, y, z};
+  Vec3 t = Cross(q, v) * 2.0f;
+  return v + t * w + Cross(q, t);
+}
+
+inline Quat Quat::Normalized() const {
+  float len = std::sqrt(w * w + x * x + y * y + z * z);
+  if (len < 1e-12f) {
+    return Identity();
+  }
+  return {w / len, x / len, y / len, z / len};
+}
 
 Quat Slerp(const Quat& a, const Quat& b, float t);
 

@@ -172,35 +172,40 @@ bool RasteriseTile(rcContext& ctx, NavMeshData& data, const WalkableGeometry& ge
 std::string ValidateBuildSettings(const NavMeshBuildSettings& s) {
   // Written as !(x > limit) so that NaN fails too.
   if (!(s.cellSize > 0) || !std::isfinite(s.cellSize)) {
-    return Format("cellSize must be greater than 0 (got %g)", s.cellSize);
+    return Format("cellSize: expected a number greater than 0, got %g", s.cellSize);
   }
   if (!(s.cellHeight > 0) || !std::isfinite(s.cellHeight)) {
-    return Format("cellHeight must be greater than 0 (got %g)", s.cellHeight);
+    return Format("cellHeight: expected a number greater than 0, got %g", s.cellHeight);
   }
   if (!(s.agentRadius >= 0) || !std::isfinite(s.agentRadius)) {
-    return Format("agentRadius must be 0 or more (got %g)", s.agentRadius);
+    return Format("agentRadius: expected a number of 0 or more, got %g", s.agentRadius);
   }
   if (!(s.agentHeight > 0) || !std::isfinite(s.agentHeight)) {
-    return Format("agentHeight must be greater than 0 (got %g)", s.agentHeight);
+    return Format("agentHeight: expected a number greater than 0, got %g", s.agentHeight);
   }
   if (!(s.maxClimb >= 0) || !std::isfinite(s.maxClimb)) {
-    return Format("maxClimb must be 0 or more (got %g)", s.maxClimb);
+    return Format("maxClimb: expected a number of 0 or more, got %g", s.maxClimb);
   }
   if (!(s.maxSlope >= 0 && s.maxSlope < 90)) {
-    return Format("maxSlope must be from 0 up to, not including, 90 degrees (got %g)", s.maxSlope);
+    return Format("maxSlope: expected degrees from 0 up to, not including, 90, got %g", s.maxSlope);
   }
   if (s.tileSize < 16 || s.tileSize > 128) {
-    return Format("tileSize must be from 16 to 128 cells (got %g)", s.tileSize);
+    return Format("tileSize: expected a number of cells from 16 to 128, got %g", s.tileSize);
   }
   if (s.maxObstacles < 1 || s.maxObstacles > 4096) {
-    return Format("maxObstacles must be from 1 to 4096 (got %g)", s.maxObstacles);
+    return Format("maxObstacles: expected a number from 1 to 4096, got %g", s.maxObstacles);
   }
   if (s.agentRadius / s.cellSize > 60) {
-    return Format("agentRadius %g is more than 60 cells of cellSize %g", s.agentRadius, s.cellSize);
+    return Format("cellSize: expected at least 1/60 of agentRadius %g, got %g", s.agentRadius,
+                  s.cellSize);
   }
-  if (s.agentHeight / s.cellHeight > 250 || s.maxClimb / s.cellHeight > 250) {
-    return Format("agentHeight and maxClimb must be at most 250 cells of cellHeight (got %g, %g)",
-                  s.agentHeight / s.cellHeight, s.maxClimb / s.cellHeight);
+  if (s.agentHeight / s.cellHeight > 250) {
+    return Format("cellHeight: expected at least 1/250 of agentHeight %g, got %g", s.agentHeight,
+                  s.cellHeight);
+  }
+  if (s.maxClimb / s.cellHeight > 250) {
+    return Format("cellHeight: expected at least 1/250 of maxClimb %g, got %g", s.maxClimb,
+                  s.cellHeight);
   }
   return "";
 }

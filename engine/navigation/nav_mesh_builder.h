@@ -23,7 +23,7 @@ struct NavMeshBuildSettings {
   int maxObstacles = 256;    // obstacles the tile cache holds at once
 };
 
-// "" when the settings can build a mesh, else the reason, starting with the field's name.
+// "" when the settings can build a mesh, else "field: expected ..., got ...".
 std::string ValidateBuildSettings(const NavMeshBuildSettings& settings);
 
 // A built navigation mesh with its tile cache. Members are declared in the order they must be

@@ -7,6 +7,7 @@
 #include "engine/navigation/nav_mesh_source.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/navigation/walkable_geometry.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/runtime.h"
@@ -75,21 +76,24 @@ bool NavMeshSurface::BuildNavMesh() {
   settings.maxClimb = maxClimb;
   settings.maxSlope = maxSlope;
   settings.tileSize = tileSize;
-  const std::string where = "NavMeshSurface on '" + gameObject()->name + "': ";
   std::string error = nav_detail::ValidateBuildSettings(settings);
   if (!error.empty()) {
-    Log::Error(where + error);
+    // "field: expected ..., got ...": the field joins the JSON path.
+    const size_t colon = error.find(": ");
+    Log::Error(ContentMessage(*this, error.substr(0, colon), error.substr(colon + 2)));
     return false;
   }
   WalkableGeometry geometry;
   CollectGeometry(geometry, world->boxReader());
   if (geometry.empty()) {
-    Log::Error(where + "no walkable geometry: no NavMeshSource" +
-               (useColliders ? " or box collider" : "") + " in its hierarchy");
+    Log::Error(ContentMessage(*this, "",
+                              std::string("expected walkable geometry (a NavMeshSource") +
+                                  (useColliders ? " or a box collider" : "") +
+                                  ") in its hierarchy, got none"));
     return false;
   }
   if (!world->Build(*this, settings, geometry, error)) {
-    Log::Error(where + error);
+    Log::Error(ContentMessage(*this, "", error));
     return false;
   }
   return true;

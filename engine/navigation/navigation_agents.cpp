@@ -6,6 +6,7 @@
 #include "engine/navigation/nav_mesh_builder.h"
 #include "engine/navigation/navigation_internal.h"
 #include "engine/navigation/navigation_world.h"
+#include "engine/scene/content_origin.h"
 
 // Agents in the crowd: joining and leaving it, their parameters, destinations and the
 // positions and facings written back to their objects.
@@ -65,8 +66,10 @@ void NavigationWorld::Join(NavMeshAgent& agent, Vec3 position) {
     agent.syncedPosition_ = position;
     if (!agent.warnedFull_) {
       agent.warnedFull_ = true;
-      Log::Error(Describe(agent, "NavMeshAgent") + ": the crowd holds at most " +
-                 std::to_string(options_.maxAgents) + " agents; this one waits off the mesh");
+      Log::Error(ContentMessage(agent, "",
+                                "expected at most " + std::to_string(options_.maxAgents) +
+                                    " agents in the crowd, got one more; this one waits off the "
+                                    "mesh"));
     }
     return;
   }
@@ -88,9 +91,10 @@ void NavigationWorld::UpdateParameters(NavMeshAgent& agent, bool force) {
     }
     if (!agent.warnedParams_) {
       agent.warnedParams_ = true;
-      Log::Error(Describe(agent, "NavMeshAgent") + ": " + field + " " + std::to_string(value) +
-                 " is outside " + std::to_string(lo) + " .. " + std::to_string(hi) +
-                 "; the nearest allowed value is used");
+      Log::Error(ContentMessage(agent, field,
+                                "expected a number from " + NumberText(lo) + " to " +
+                                    NumberText(hi) + ", got " + NumberText(value) +
+                                    "; the nearest allowed value is used"));
     }
     return std::isnan(value) ? lo : std::clamp(value, lo, hi);
   };

@@ -53,9 +53,6 @@ inline Vec3 ToVec(const float* p) {
 inline float HorizontalDistance(Vec3 a, Vec3 b) {
   return std::hypot(a.x - b.x, a.z - b.z);
 }
-inline std::string Describe(const Component& c, const char* type) {
-  return std::string(type) + " on '" + (c.gameObject() ? c.gameObject()->name : "") + "'";
-}
 // The object's yaw in radians about +y, measured from +z toward +x.
 inline float Yaw(const Transform& t) {
   Vec3 f = t.forward();

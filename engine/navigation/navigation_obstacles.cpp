@@ -7,6 +7,7 @@
 #include "engine/navigation/nav_mesh_obstacle.h"
 #include "engine/navigation/navigation_internal.h"
 #include "engine/navigation/navigation_world.h"
+#include "engine/scene/content_origin.h"
 
 // Obstacles cut into the tile cache: placed when registered or moved, removed when they go, and
 // the touched tiles rebuilt once per step.
@@ -97,9 +98,10 @@ void NavigationWorld::PlaceObstacle(NavMeshObstacle& obstacle) {
   if (dtStatusFailed(status)) {
     if (!obstacle.warnedFull_) {
       obstacle.warnedFull_ = true;
-      Log::Error(Describe(obstacle, "NavMeshObstacle") + ": the navigation mesh holds at most " +
-                 std::to_string(data_->settings.maxObstacles) +
-                 " obstacles; this one is not cut in");
+      Log::Error(ContentMessage(obstacle, "",
+                                "expected at most " + std::to_string(data_->settings.maxObstacles) +
+                                    " obstacles in the navigation mesh, got one more; this one is "
+                                    "not cut in"));
     }
     return;
   }

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/type_info.h"
 
@@ -22,11 +23,14 @@ constexpr float kPi = 3.14159265358979f;
 constexpr size_t kRebuildTreeAfter = 32;
 
 // Replaces non-finite or tiny dimensions; authored data has been read but not range-checked.
-ShapeDesc Sanitized(ShapeDesc s, const Collider& collider) {
+ShapeDesc Sanitized(ShapeDesc s, const Collider& collider, Vec3 scale) {
   bool finite = Finite(s.halfExtents) && std::isfinite(s.radius) && std::isfinite(s.halfHeight);
   if (!finite) {
-    Log::Error(collider.GetTypeInfo().name + " on '" + collider.gameObject()->name +
-               "': size fields must be finite numbers; using a point-sized shape");
+    Log::Error(ContentMessage(collider, "",
+                              "expected a size that stays a finite number at the object's scale (" +
+                                  NumberText(scale.x) + ", " + NumberText(scale.y) + ", " +
+                                  NumberText(scale.z) +
+                                  "), got one past the range of float; using a point-sized shape"));
     s.halfExtents = {};
     s.radius = 0;
     s.halfHeight = 0;
@@ -79,8 +83,8 @@ float ValidMass(const Rigidbody& rb) {
   if (std::isfinite(rb.mass) && rb.mass > 0) {
     return rb.mass;
   }
-  Log::Error("Rigidbody on '" + rb.gameObject()->name + "': mass must be a positive number, got " +
-             std::to_string(rb.mass) + "; using 1");
+  Log::Error(ContentMessage(
+      rb, "mass", "expected a positive number, got " + NumberText(rb.mass) + "; using 1"));
   return 1;
 }
 
@@ -221,7 +225,7 @@ void PhysicsWorld::Impl::Rehome(ColliderProxy& cp) {
   Collider& collider = *cp.collider;
   GameObject& go = *collider.gameObject();
   Vec3 scale = go.transform().lossyScale();
-  cp.shape = Sanitized(collider.Describe(scale), collider);
+  cp.shape = Sanitized(collider.Describe(scale), collider, scale);
   cp.scaledCenter = Scale(collider.center, scale);
   cp.btShape = CreateShape(cp.shape);
   cp.btShape->setUserPointer(&cp);

@@ -79,22 +79,24 @@ ShaderKind Material::shaderKind() const {
 std::string Material::Validate() const {
   ShaderKind kind;
   if (!ParseShaderKind(shader, kind)) {
-    return "shader: unknown shader \"" + shader +
-           "\" (expected lit, unlit, gauge, line, hole or particle)";
+    return "shader: expected a shader (lit, unlit, gauge, line, hole or particle), got \"" +
+           shader + "\"";
   }
   const TypeInfo& floatType = TypeOf<MaterialFloat>();
   for (size_t i = 0; i < floats.size(); ++i) {
     const std::string field = "floats[" + std::to_string(i) + "]: ";
     if (!floats[i] || &floats[i]->GetTypeInfo() != &floatType) {
-      return field + "expected a record of type MaterialFloat";
+      return field + "expected a record of type MaterialFloat, got " +
+             (floats[i] ? "a " + floats[i]->GetTypeInfo().name : std::string("none"));
     }
     const auto& property = static_cast<const MaterialFloat&>(*floats[i]);
     if (property.name.empty()) {
-      return field + "a float property needs a name";
+      return field + "expected a float property with a name, got an empty name";
     }
     for (size_t j = 0; j < i; ++j) {
       if (static_cast<const MaterialFloat&>(*floats[j]).name == property.name) {
-        return field + "the name \"" + property.name + "\" is listed twice";
+        return field + "expected a name no other float property has, got \"" + property.name +
+               "\", the name of floats[" + std::to_string(j) + "]";
       }
     }
   }

@@ -11,9 +11,17 @@ namespace engine {
 // can see what the renderer submitted.
 class NullBackend : public RenderBackend {
  public:
+  // Collected: the renderer resolves every renderer into draw commands, as for a window, and
+  // drawCount() counts them. Skipped: it collects none (drawCount() stays 0), which is all a
+  // headless run needs; the view and the overlays' 2D calls are the same either way.
+  enum class Scene : uint8_t { Collected, Skipped };
+
+  explicit NullBackend(Scene scene = Scene::Collected) : scene_(scene) {}
+
   void BeginFrame(const FrameView& view) override;
   void DrawScene(const RenderFrame& frame) override;
   void EndFrame() override;
+  bool wantsSceneCommands() const override { return scene_ == Scene::Collected; }
   bool SaveScreenshotPng(const std::string& path) override;
 
   TextureHandle CreateTexture(int width, int height, const uint8_t* rgbaPixels) override;
@@ -32,6 +40,7 @@ class NullBackend : public RenderBackend {
   bool HasTexture(TextureHandle texture) const { return textures_.count(texture) != 0; }
 
  private:
+  Scene scene_;
   std::unordered_map<TextureHandle, int> textures_;  // handle -> pixel count
   TextureHandle nextTexture_ = 1;
   int frames_ = 0;

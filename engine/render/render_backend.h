@@ -82,6 +82,11 @@ class RenderBackend : public Draw2D {
   virtual void DrawScene(const RenderFrame& frame) = 0;
   virtual void EndFrame() = 0;
 
+  // False when the back end ignores the scene's draw commands (a headless run that counts
+  // nothing): the renderer then skips the walk over the scenes' renderers, and DrawScene gets
+  // a frame with the view only. The overlays' 2D calls are made either way.
+  virtual bool wantsSceneCommands() const { return true; }
+
   // The graphics context was lost (the app went to the background on a phone): every GPU
   // object is gone. OnContextRestored rebuilds them in the new context; textures made through
   // Draw2D keep their handles.

@@ -13,6 +13,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
@@ -98,10 +99,10 @@ void RenderWorld::CheckCamera(const Camera* camera) {
     return;
   }
   if (!camera->HasValidDepthTextureMode()) {
-    Log::Error("Camera on \"" + camera->gameObject()->name +
-               "\": field \"depthTextureMode\": " + std::to_string(camera->depthTextureMode) +
-               " is not a combination of the flags none 0, depth 1, depth and normals 2, motion "
-               "vectors 4");
+    Log::Error(ContentMessage(*camera, "depthTextureMode",
+                              "expected a combination of the flags none 0, depth 1, depth and "
+                              "normals 2, motion vectors 4, got " +
+                                  std::to_string(camera->depthTextureMode)));
   }
 }
 
@@ -148,7 +149,9 @@ void RenderWorld::Render(Runtime& runtime) {
   view.skyColor = sun.skyColor;
   view.groundColor = sun.groundColor;
 
-  if (camera != nullptr) {
+  // Nothing the rules read comes from the collection: a back end that ignores it saves the
+  // walk over every renderer.
+  if (camera != nullptr && backend_->wantsSceneCommands()) {
     Collect(runtime.activeScene());
     Collect(runtime.persistentScene());
   }

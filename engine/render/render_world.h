@@ -19,7 +19,8 @@ class TypeInfo;
 
 // The renderer: each frame (FramePhase::Render) it walks the live scenes' active renderers,
 // resolves their materials into a RenderFrame, has the back end draw it, then lets the 2D
-// overlays (the UI) draw on top.
+// overlays (the UI) draw on top. A back end that wants no scene commands (the headless one)
+// gets the frame's view and the overlays only.
 //
 // Passes, in order: hole outlines are cut into the stencil; ground materials draw outside the
 // holes; hole walls draw inside them; everything else draws with the depth test, so what sinks

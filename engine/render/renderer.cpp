@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/primitives.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflection.h"
 
@@ -16,9 +17,10 @@ LT_REFLECT(MeshRenderer, "MeshRenderer", t.Base<Renderer>();)
 
 void MeshFilter::Awake() {
   if (!mesh.empty() && !IsPrimitiveName(mesh)) {
-    Log::Error("MeshFilter on \"" + gameObject()->name +
-               "\": field \"mesh\": unknown primitive \"" + mesh +
-               "\" (expected cube, plane, quad, sphere, capsule or cylinder)");
+    Log::Error(ContentMessage(*this, "mesh",
+                              "expected a primitive (cube, plane, quad, sphere, capsule or "
+                              "cylinder), got \"" +
+                                  mesh + "\""));
   }
 }
 

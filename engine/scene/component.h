@@ -7,7 +7,8 @@ namespace engine {
 
 class GameObject;
 class Transform;
-class Collider;    // engine/physics
+class Collider;  // engine/physics
+struct ContentOrigin;
 struct Collision;  // engine/physics
 
 // Anything attached to a scene object: the game's behaviours and the engine's own parts
@@ -56,14 +57,24 @@ class Component : public Object {
   void StopRoutine(RoutineId id);
   void StopAllRoutines();
 
+  // Where the content wrote this component (kept by the content store), or nullptr when code
+  // made it. Messages about its fields name this place (engine/scene/content_origin.h).
+  const ContentOrigin* origin() const { return origin_; }
+  void SetOrigin(const ContentOrigin* origin) { origin_ = origin; }
+
  private:
   friend class GameObject;
   friend class Scene;
   GameObject* gameObject_ = nullptr;
+  const ContentOrigin* origin_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
+  // Set when it starts: its type's Update / FixedUpdate is Component's empty one, so the
+  // scene's walks need not call it.
+  bool skipsUpdate_ = false;
+  bool skipsFixedUpdate_ = false;
 };
 
 }  // namespace engine

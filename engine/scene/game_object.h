@@ -11,6 +11,7 @@
 namespace engine {
 
 class Scene;
+struct ContentOrigin;
 
 // A named object of a scene with its transform and components. Owned by its Scene.
 class GameObject {
@@ -57,12 +58,18 @@ class GameObject {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   bool destroyed() const { return destroyed_; }
 
+  // Where the content wrote this object (its entry, or the prefab's root for an instance), or
+  // nullptr when code made it.
+  const ContentOrigin* origin() const { return origin_; }
+  void SetOrigin(const ContentOrigin* origin) { origin_ = origin; }
+
  private:
   friend class Scene;
   void PropagateActive(bool wasActive);
 
   Transform transform_;
   Scene* scene_;
+  const ContentOrigin* origin_ = nullptr;
   bool activeSelf_ = true;
   bool destroyed_ = false;
   std::vector<std::unique_ptr<Component>> components_;

@@ -20,6 +20,26 @@ namespace engine {
 
 namespace reflection_detail {
 
+// True when T's Update (or FixedUpdate) is Component's own empty one: `&T::Update` names the
+// member of the most derived class that declares it. An overload set or a member T hides from
+// here counts as an override, so that such a type keeps its calls.
+template <class T>
+constexpr bool KeepsEmptyUpdate() {
+  if constexpr (requires { &T::Update; }) {
+    return std::is_same_v<decltype(&T::Update), void (Component::*)(float)>;
+  } else {
+    return false;
+  }
+}
+template <class T>
+constexpr bool KeepsEmptyFixedUpdate() {
+  if constexpr (requires { &T::FixedUpdate; }) {
+    return std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)(float)>;
+  } else {
+    return false;
+  }
+}
+
 template <class F>
 struct FieldTraits;
 template <>
@@ -110,6 +130,9 @@ class TypeBuilder {
     } else {
       static_assert(std::is_base_of_v<Component, T>, "reflected types derive from Object kinds");
       info_.category = TypeCategory::Component;
+      info_.componentType = &typeid(T);
+      info_.overridesUpdate = !reflection_detail::KeepsEmptyUpdate<T>();
+      info_.overridesFixedUpdate = !reflection_detail::KeepsEmptyFixedUpdate<T>();
     }
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
       info_.create = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };

@@ -89,12 +89,23 @@ void Runtime::RemoveFrameHandler(FrameHandler* handler) {
   std::erase_if(handlers_, [handler](const auto& entry) { return entry.second == handler; });
 }
 
-void Runtime::AddPauseListener(PauseListener* listener) {
+Subscription Runtime::SubscribePause(PauseListener* listener) {
   pauseListeners_.push_back(listener);
+  ListenerKey key;
+  key.receiver = listener;
+  return MakeSubscription(key);
 }
 
-void Runtime::RemovePauseListener(PauseListener* listener) {
-  std::erase(pauseListeners_, listener);
+void Runtime::Unsubscribe(const ListenerKey& key) {
+  auto it = std::find(pauseListeners_.begin(), pauseListeners_.end(), key.receiver);
+  if (it == pauseListeners_.end()) {
+    return;
+  }
+  if (tellingPause_) {
+    *it = nullptr;
+  } else {
+    pauseListeners_.erase(it);
+  }
 }
 
 void Runtime::ApplyPauseRequest() {
@@ -102,10 +113,17 @@ void Runtime::ApplyPauseRequest() {
     return;
   }
   paused_ = pauseRequested_;
-  // By index: a listener may remove itself (or add another) while it is told.
-  for (size_t i = 0; i < pauseListeners_.size(); ++i) {
-    pauseListeners_[i]->OnPauseChanged(paused_);
+  // By index, up to the count at the start: a listener added while they are told hears of the
+  // next change, and one removed meanwhile is null until the end.
+  tellingPause_ = true;
+  const size_t count = pauseListeners_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (pauseListeners_[i] != nullptr) {
+      pauseListeners_[i]->OnPauseChanged(paused_);
+    }
   }
+  tellingPause_ = false;
+  std::erase(pauseListeners_, nullptr);
 }
 
 void Runtime::RunPhase(FramePhase phase, float deltaTime) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/routine.h"
+#include "engine/core/subscription.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -60,7 +61,7 @@ class ContentSource {
 // Runs the game: the active scene, the objects that survive scene loads, the routines and the
 // engine modules. One frame per RunFrame call; nothing blocks inside a frame, so any host (a
 // window loop, the headless loop, a browser's frame callback) can drive it.
-class Runtime {
+class Runtime : public SubscriptionSource {
  public:
   Runtime();
   ~Runtime();
@@ -99,8 +100,10 @@ class Runtime {
   void SetPaused(bool paused) { pauseRequested_ = paused; }
   bool paused() const { return paused_; }
   bool pauseRequested() const { return pauseRequested_; }
-  void AddPauseListener(PauseListener* listener);
-  void RemovePauseListener(PauseListener* listener);
+  // Tells `listener` of every change of the pause until the handle is reset or destroyed. A
+  // listener may end its own or another's subscription while it is told: the others are still
+  // told, each once.
+  Subscription SubscribePause(PauseListener* listener);
 
   void AddFrameHandler(FramePhase phase, FrameHandler* handler);
   void RemoveFrameHandler(FrameHandler* handler);
@@ -125,6 +128,7 @@ class Runtime {
   void SwitchScene(const std::string& name);
   void ApplyPauseRequest();
   void RunPausedFrame();
+  void Unsubscribe(const ListenerKey& key) override;
 
   ContentSource* content_ = nullptr;
   std::unique_ptr<Scene> activeScene_;
@@ -138,7 +142,10 @@ class Runtime {
   float fixedAccumulator_ = 0;
   bool paused_ = false;
   bool pauseRequested_ = false;
+  // A listener that leaves while the listeners are told is set to null and erased afterwards,
+  // so that indexes hold and nobody is skipped.
   std::vector<PauseListener*> pauseListeners_;
+  bool tellingPause_ = false;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <typeinfo>
 
 #include "engine/scene/reflection.h"
 #include "engine/scene/runtime.h"
@@ -97,6 +98,7 @@ GameObject* Scene::Instantiate(const GameObject& source, Transform* parent) {
     GameObject* to = objects_.back().get();
     map.Add(&from, to);
     to->layer = from.layer;
+    to->origin_ = from.origin_;  // a copy names the place its values were authored
     to->activeSelf_ = from.activeSelf_;
     if (newParent != nullptr) {
       to->transform_.SetParent(newParent, false);
@@ -109,6 +111,7 @@ GameObject* Scene::Instantiate(const GameObject& source, Transform* parent) {
       auto* component = static_cast<Component*>(copy.release());
       component->gameObject_ = to;
       component->enabled_ = c->enabled_;
+      component->origin_ = c->origin_;
       to->components_.emplace_back(component);
       map.Add(static_cast<const Component*>(c.get()), component);
       copiedComponents.emplace_back(c.get(), component);
@@ -285,6 +288,20 @@ void Scene::AttachToRuntime(Runtime& runtime) {
   }
 }
 
+namespace {
+
+// Which of the per-frame calls `c` needs, from its type's description: only when the
+// description is of its exact type, since a derived class without one of its own may override
+// what its described base does not.
+void DecideFrameCalls(const Component& c, bool& skipsUpdate, bool& skipsFixedUpdate) {
+  const TypeInfo& type = c.GetTypeInfo();
+  const bool exact = type.componentType != nullptr && typeid(c) == *type.componentType;
+  skipsUpdate = exact && !type.overridesUpdate;
+  skipsFixedUpdate = exact && !type.overridesFixedUpdate;
+}
+
+}  // namespace
+
 void Scene::RunStartAndUpdate(float deltaTime) {
   for (Walk walk(*this); walk.More(); walk.Next()) {
     GameObject& go = walk.Current();
@@ -294,13 +311,17 @@ void Scene::RunStartAndUpdate(float deltaTime) {
     size_t componentCount = go.components_.size();
     for (size_t k = 0; k < componentCount && k < go.components_.size(); ++k) {
       Component& c = *go.components_[k];
+      if (c.started_ && c.skipsUpdate_) {
+        continue;  // started, and nothing to call: whatever its state, nothing would happen
+      }
       if (!c.enabled_ || go.destroyed_ || !go.activeInHierarchy()) {
         continue;
       }
       if (!c.started_) {
         c.started_ = true;
+        DecideFrameCalls(c, c.skipsUpdate_, c.skipsFixedUpdate_);
         c.Start();
-        if (go.destroyed_ || !c.enabled_ || !go.activeInHierarchy()) {
+        if (c.skipsUpdate_ || go.destroyed_ || !c.enabled_ || !go.activeInHierarchy()) {
           continue;
         }
       }
@@ -318,7 +339,7 @@ void Scene::RunFixedUpdate(float fixedDeltaTime) {
     size_t componentCount = go.components_.size();
     for (size_t k = 0; k < componentCount && k < go.components_.size(); ++k) {
       Component& c = *go.components_[k];
-      if (c.enabled_ && c.started_ && !go.destroyed_) {
+      if (c.enabled_ && c.started_ && !c.skipsFixedUpdate_ && !go.destroyed_) {
         c.FixedUpdate(fixedDeltaTime);
       }
     }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -105,6 +106,13 @@ class TypeInfo {
   std::function<std::unique_ptr<Object>()> create;
   // Whether an Object* is of this type (exact or derived).
   std::function<bool(const Object&)> isInstance;
+  // Component types: the C++ type described, and whether it (or a class between it and
+  // Component) overrides Update and FixedUpdate. The scene's walks leave out the calls that
+  // reach only Component's empty ones; a component whose exact type is not the one described
+  // here (a derived class with no description of its own) always gets them.
+  const std::type_info* componentType = nullptr;
+  bool overridesUpdate = true;
+  bool overridesFixedUpdate = true;
 
   bool IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t != nullptr; t = t->base) {

@@ -37,12 +37,15 @@ std::string Found(const FlatValue& v) {
   }
 }
 
-// The value converted for a field of `kind`, or the reason it does not fit.
-std::variant<Converted, std::string> Convert(const FlatValue& v, Kind kind) {
+// Converts `v` for a field of `kind` into `out`; returns the reason it does not fit, if any.
+// (The value goes out through a parameter: a variant of a variant and a string returned by
+// value sets off GCC 12's -Wmaybe-uninitialized on the string's length.)
+std::optional<std::string> Convert(const FlatValue& v, Kind kind, Converted& out) {
   switch (kind) {
     case Kind::Bool:
       if (v.kind == FlatKind::Bool) {
-        return Converted{v.boolean};
+        out = v.boolean;
+        return std::nullopt;
       }
       return "expected true or false, " + Found(v);
     case Kind::Int32:
@@ -54,10 +57,12 @@ std::variant<Converted, std::string> Convert(const FlatValue& v, Kind kind) {
       int64_t hi = kind == Kind::Int32 ? std::numeric_limits<int32_t>::max()
                                        : std::numeric_limits<int64_t>::max();
       if (v.kind == FlatKind::Integer && v.integer >= lo && v.integer <= hi) {
-        return Converted{v.integer};
+        out = v.integer;
+        return std::nullopt;
       }
       if (v.kind == FlatKind::Unsigned && v.unsignedInteger <= static_cast<uint64_t>(hi)) {
-        return Converted{static_cast<int64_t>(v.unsignedInteger)};
+        out = static_cast<int64_t>(v.unsignedInteger);
+        return std::nullopt;
       }
       if (v.kind == FlatKind::Integer || v.kind == FlatKind::Unsigned) {
         return std::string(expected) + Found(v) + " (out of range)";
@@ -80,11 +85,13 @@ std::variant<Converted, std::string> Convert(const FlatValue& v, Kind kind) {
           (kind == Kind::Float && std::fabs(d) > std::numeric_limits<float>::max())) {
         return "expected a number, " + Found(v) + " (out of range)";
       }
-      return Converted{d};
+      out = d;
+      return std::nullopt;
     }
     case Kind::String:
       if (v.kind == FlatKind::String) {
-        return Converted{v.text};
+        out = v.text;
+        return std::nullopt;
       }
       return "expected a string, " + Found(v);
   }
@@ -171,11 +178,11 @@ JsonReadResult Read(std::string_view text, std::span<const FieldRef> fields) {
     if (found == nullptr) {
       return {false, std::string(field.name), "missing"};
     }
-    auto converted = Convert(*found, field.kind);
-    if (auto* error = std::get_if<std::string>(&converted)) {
-      return {false, std::string(field.name), *error};
+    Converted converted;
+    if (std::optional<std::string> problem = Convert(*found, field.kind, converted)) {
+      return {false, std::string(field.name), std::move(*problem)};
     }
-    values.push_back(std::get<Converted>(std::move(converted)));
+    values.push_back(std::move(converted));
   }
   for (size_t i = 0; i < fields.size(); ++i) {
     Store(values[i], fields[i]);

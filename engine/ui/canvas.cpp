@@ -6,9 +6,9 @@
 
 #include "engine/core/log.h"
 #include "engine/render/screen.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflection.h"
-#include "engine/ui/object_path.h"
 
 namespace engine {
 
@@ -34,9 +34,9 @@ uint64_t g_nextSequence = 1;
 
 void Canvas::Awake() {
   if (renderMode != ScreenSpaceOverlay) {
-    Log::Error("Canvas on \"" + ObjectPath(*gameObject()) + "\": renderMode " +
-               std::to_string(renderMode) +
-               " is not supported; expected 0 (ScreenSpaceOverlay), drawn as an overlay");
+    Log::Error(ContentMessage(*this, "renderMode",
+                              "expected 0 (ScreenSpaceOverlay), got " + std::to_string(renderMode) +
+                                  "; drawn as an overlay"));
   }
 }
 
@@ -87,19 +87,23 @@ const std::vector<Canvas*>& Canvas::ActiveRootCanvases() {
 }
 
 void CanvasScaler::Awake() {
-  std::string where = "CanvasScaler on \"" + ObjectPath(*gameObject()) + "\": ";
   if (uiScaleMode != ConstantPixelSize && uiScaleMode != ScaleWithScreenSize) {
-    Log::Error(where + "uiScaleMode " + std::to_string(uiScaleMode) +
-               " is not 0 (ConstantPixelSize) or 1 (ScaleWithScreenSize); using scale 1");
+    Log::Error(ContentMessage(*this, "uiScaleMode",
+                              "expected 0 (ConstantPixelSize) or 1 (ScaleWithScreenSize), got " +
+                                  std::to_string(uiScaleMode) + "; using scale 1"));
   }
   if (uiScaleMode == ScaleWithScreenSize &&
       (referenceResolution.x <= 0 || referenceResolution.y <= 0)) {
-    Log::Error(where + "referenceResolution must be positive; using scale 1");
+    Log::Error(ContentMessage(*this, "referenceResolution",
+                              "expected a width and a height greater than 0, got [" +
+                                  NumberText(referenceResolution.x) + ", " +
+                                  NumberText(referenceResolution.y) + "]; using scale 1"));
   }
   if (screenMatchMode < MatchWidthOrHeight || screenMatchMode > MatchShortSide) {
-    Log::Error(where + "screenMatchMode " + std::to_string(screenMatchMode) +
-               " is not 0 (MatchWidthOrHeight), 1 (Expand), 2 (Shrink) or 3 (MatchShortSide);"
-               " using 0");
+    Log::Error(ContentMessage(*this, "screenMatchMode",
+                              "expected 0 (MatchWidthOrHeight), 1 (Expand), 2 (Shrink) or 3 "
+                              "(MatchShortSide), got " +
+                                  std::to_string(screenMatchMode) + "; using 0"));
   }
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/runtime.h"
-#include "engine/ui/object_path.h"
 #include "engine/ui/ui_resources.h"
 #include "engine/ui/ui_system.h"
 
@@ -23,7 +23,7 @@ LT_REFLECT(Image, "Image",
 
 namespace {
 
-constexpr const char* kSpriteField = "Image.sprite";
+constexpr const char* kSpriteField = "sprite";
 
 FillMethod ToFill(int32_t method) {
   switch (method) {
@@ -63,9 +63,9 @@ void DrawSliced(Draw2D& draw, Image2D image, float corner) {
 
 void Image::Awake() {
   if (fillMethod < FillNone || fillMethod > FillRadial360) {
-    Log::Error("Image on \"" + ObjectPath(*gameObject()) + "\": fillMethod " +
-               std::to_string(fillMethod) +
-               " is not 0 (None), 1 (Horizontal) or 2 (Radial360); drawn unfilled");
+    Log::Error(ContentMessage(*this, "fillMethod",
+                              "expected 0 (None), 1 (Horizontal) or 2 (Radial360), got " +
+                                  std::to_string(fillMethod) + "; drawn unfilled"));
   }
 }
 
@@ -74,7 +74,7 @@ void Image::OnEnable() {
     return;
   }
   if (UiSystem* ui = Runtime::Current().GetService<UiSystem>()) {
-    ui->resources().Sprite(sprite, kSpriteField, gameObject());
+    ui->resources().Sprite(sprite, kSpriteField, this);
   }
 }
 
@@ -94,7 +94,7 @@ void Image::Draw(UiPainter& painter, const Rect2D& pixels, float scale) {
     return;
   }
   UiBitmap* bitmap =
-      sprite.empty() ? nullptr : painter.resources.Sprite(sprite, kSpriteField, gameObject());
+      sprite.empty() ? nullptr : painter.resources.Sprite(sprite, kSpriteField, this);
   if (bitmap != nullptr) {
     image.texture = UiResources::Texture(*bitmap, painter.draw);
   }

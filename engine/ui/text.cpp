@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/runtime.h"
-#include "engine/ui/object_path.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_resources.h"
 #include "engine/ui/ui_system.h"
@@ -24,7 +24,7 @@ LT_REFLECT(Text, "Text",
 
 namespace {
 
-constexpr const char* kFontField = "Text.font";
+constexpr const char* kFontField = "font";
 // Larger glyphs would need atlases beyond what the rasteriser is given.
 constexpr int kMaxPixelHeight = 512;
 
@@ -61,13 +61,15 @@ float LineWidth(const UiBakedFont& font, const std::string& s, size_t begin, siz
 }  // namespace
 
 void Text::Awake() {
-  std::string where = "Text on \"" + ObjectPath(*gameObject()) + "\": ";
   if (alignment < UpperLeft || alignment > LowerRight) {
-    Log::Error(where + "alignment " + std::to_string(alignment) +
-               " is not 0..8 (UpperLeft..LowerRight); using UpperLeft");
+    Log::Error(ContentMessage(*this, "alignment",
+                              "expected 0 to 8 (UpperLeft to LowerRight), got " +
+                                  std::to_string(alignment) + "; using UpperLeft"));
   }
   if (fontSize <= 0) {
-    Log::Error(where + "fontSize " + std::to_string(fontSize) + " must be positive; not drawn");
+    Log::Error(ContentMessage(
+        *this, "fontSize",
+        "expected a size greater than 0, got " + std::to_string(fontSize) + "; not drawn"));
   }
 }
 
@@ -83,7 +85,7 @@ void Text::OnEnable() {
   if (UiSystem* ui = Runtime::Current().GetService<UiSystem>()) {
     float scale = 1;
     ScreenRectOf(*gameObject(), &scale);
-    ui->resources().Font(font, PixelHeight(scale), kFontField, gameObject());
+    ui->resources().Font(font, PixelHeight(scale), kFontField, this);
   }
 }
 
@@ -92,7 +94,7 @@ void Text::Draw(UiPainter& painter, const Rect2D& pixels, float scale) {
   if (text.empty() || c.a <= 0) {
     return;
   }
-  UiBakedFont* baked = painter.resources.Font(font, PixelHeight(scale), kFontField, gameObject());
+  UiBakedFont* baked = painter.resources.Font(font, PixelHeight(scale), kFontField, this);
   if (baked == nullptr) {
     return;
   }

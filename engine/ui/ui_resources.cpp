@@ -9,9 +9,9 @@
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "engine/scene/game_object.h"
+#include "engine/scene/component.h"
+#include "engine/scene/content_origin.h"
 #include "engine/ui/image.h"
-#include "engine/ui/object_path.h"
 
 namespace engine {
 namespace {
@@ -24,12 +24,17 @@ constexpr int kMaxAtlasSide = 4096;
 // in nine slices.
 constexpr int kRoundedSide = 64;
 
-std::string Requester(const char* field, const GameObject* user) {
-  std::string text = field;
-  if (user != nullptr) {
-    text += " of \"" + ObjectPath(*user) + "\"";
+// The start of a message: the place of the asking field, e.g.
+// "prefabs/ui/screens.json: root.children[2].components[1].sprite: ".
+std::string Requester(const char* what, const char* field, const Component* user) {
+  if (user == nullptr) {
+    return "UI " + std::string(what) + " (" + field + "): ";
   }
-  return text;
+  return FieldPlace(*user, field).Text() + ": ";
+}
+
+std::string Quoted(const std::string& path) {
+  return "\"" + path + "\"";
 }
 
 // Only plain relative paths inside the content: no root, no "..".
@@ -104,11 +109,11 @@ std::string UiResources::Locate(const std::string& path) const {
 }
 
 bool UiResources::ReadFile(const std::string& path, const char* what, const char* field,
-                           const GameObject* user, std::vector<uint8_t>& out) {
-  std::string where =
-      "UI " + std::string(what) + " \"" + path + "\" (" + Requester(field, user) + "): ";
+                           const Component* user, std::vector<uint8_t>& out) {
+  const std::string where = Requester(what, field, user);
   if (!IsContentPath(path)) {
-    Log::Error(where + "expected a path relative to the content root");
+    Log::Error(where + "expected a " + what + " path relative to the content root, got " +
+               Quoted(path));
     return false;
   }
   std::string full = Locate(path);
@@ -117,27 +122,30 @@ bool UiResources::ReadFile(const std::string& path, const char* what, const char
     for (const std::string& root : roots_) {
       searched += (searched.empty() ? "" : ", ") + root;
     }
-    Log::Error(where + "no such file in the content (searched " + searched + ")");
+    Log::Error(where + "expected a " + what + " file in the content, got " + Quoted(path) +
+               ", which is not there (searched " + searched + ")");
     return false;
   }
   std::error_code error;
   std::uintmax_t size = std::filesystem::file_size(full, error);
   if (error || size > kMaxFileBytes) {
-    Log::Error(where + full +
-               (error ? ": cannot read: " + error.message() : ": larger than 16 MiB"));
+    Log::Error(where + "expected a readable " + what + " file of at most 16 MiB, got " +
+               Quoted(path) + " (" + full +
+               (error ? ": cannot read: " + error.message() : ": larger") + ")");
     return false;
   }
   std::ifstream file(full, std::ios::binary);
   out.resize(static_cast<size_t>(size));
   if (!file ||
       !file.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size))) {
-    Log::Error(where + full + ": cannot read");
+    Log::Error(where + "expected a readable " + what + " file, got " + Quoted(path) + " (" + full +
+               ": cannot read)");
     return false;
   }
   return true;
 }
 
-UiBitmap* UiResources::Sprite(const std::string& path, const char* field, const GameObject* user) {
+UiBitmap* UiResources::Sprite(const std::string& path, const char* field, const Component* user) {
   if (auto it = sprites_.find(path); it != sprites_.end()) {
     return it->second.get();
   }
@@ -149,8 +157,8 @@ UiBitmap* UiResources::Sprite(const std::string& path, const char* field, const 
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
                                             &height, &channels, 4);
     if (pixels == nullptr) {
-      Log::Error("UI sprite \"" + path + "\" (" + Requester(field, user) +
-                 "): not a readable PNG: " + stbi_failure_reason());
+      Log::Error(Requester("sprite", field, user) + "expected a readable PNG, got " + Quoted(path) +
+                 " (" + stbi_failure_reason() + ")");
     } else {
       bitmap = std::make_unique<UiBitmap>();
       bitmap->width = width;
@@ -165,7 +173,7 @@ UiBitmap* UiResources::Sprite(const std::string& path, const char* field, const 
 }
 
 UiResources::FontFile* UiResources::LoadFontFile(const std::string& path, const char* field,
-                                                 const GameObject* user) {
+                                                 const Component* user) {
   if (auto it = fontFiles_.find(path); it != fontFiles_.end()) {
     return it->second.get();
   }
@@ -175,7 +183,7 @@ UiResources::FontFile* UiResources::LoadFontFile(const std::string& path, const 
     file->offset = stbtt_GetFontOffsetForIndex(file->data.data(), 0);
     ok = file->offset >= 0 && stbtt_InitFont(&file->info, file->data.data(), file->offset) != 0;
     if (!ok) {
-      Log::Error("UI font \"" + path + "\" (" + Requester(field, user) + "): not a TrueType font");
+      Log::Error(Requester("font", field, user) + "expected a TrueType font, got " + Quoted(path));
     }
   }
   if (!ok) {
@@ -187,7 +195,7 @@ UiResources::FontFile* UiResources::LoadFontFile(const std::string& path, const 
 }
 
 UiBakedFont* UiResources::Font(const std::string& path, int pixelHeight, const char* field,
-                               const GameObject* user) {
+                               const Component* user) {
   if (pixelHeight <= 0) {
     return nullptr;
   }
@@ -213,9 +221,9 @@ UiBakedFont* UiResources::Font(const std::string& path, int pixelHeight, const c
       break;
     }
     if (side >= kMaxAtlasSide) {
-      Log::Error("UI font \"" + path + "\" (" + Requester(field, user) + "): glyphs of " +
-                 std::to_string(pixelHeight) + " pixels do not fit a " +
-                 std::to_string(kMaxAtlasSide) + " pixel atlas");
+      Log::Error(Requester("font", field, user) + "expected a font whose glyphs of " +
+                 std::to_string(pixelHeight) + " pixels fit a " + std::to_string(kMaxAtlasSide) +
+                 " pixel atlas, got " + Quoted(path));
       file->baked.emplace(pixelHeight, nullptr);
       return nullptr;
     }

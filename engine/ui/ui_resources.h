@@ -11,7 +11,7 @@
 
 namespace engine {
 
-class GameObject;
+class Component;
 
 // Pixels kept in memory together with the texture made from them. The texture belongs to the
 // Draw2D it was made on; drawn with another one, it is made again there.
@@ -53,11 +53,11 @@ class UiResources {
   UiResources& operator=(const UiResources&) = delete;
 
   // The decoded sprite (a PNG, or the built-in rounded rectangle); nullptr when unusable.
-  // `field` and `user` only name the requester in the error message.
-  UiBitmap* Sprite(const std::string& path, const char* field, const GameObject* user);
+  // `field` of `user` (null for code) only names the requester in the error message.
+  UiBitmap* Sprite(const std::string& path, const char* field, const Component* user);
   // The font at a pixel height, baked on first request; nullptr when unusable.
   UiBakedFont* Font(const std::string& path, int pixelHeight, const char* field,
-                    const GameObject* user);
+                    const Component* user);
 
   // The texture of `bitmap` on `draw`, made on first use there.
   static TextureHandle Texture(UiBitmap& bitmap, Draw2D& draw);
@@ -69,9 +69,9 @@ class UiResources {
 
  private:
   struct FontFile;
-  FontFile* LoadFontFile(const std::string& path, const char* field, const GameObject* user);
-  bool ReadFile(const std::string& path, const char* what, const char* field,
-                const GameObject* user, std::vector<uint8_t>& out);
+  FontFile* LoadFontFile(const std::string& path, const char* field, const Component* user);
+  bool ReadFile(const std::string& path, const char* what, const char* field, const Component* user,
+                std::vector<uint8_t>& out);
 
   std::vector<std::string> roots_;
   // Empty unique_ptr: the file was reported unusable.

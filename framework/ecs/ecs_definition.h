@@ -43,6 +43,12 @@ class ECSDefinition {
   static int32_t GetComponentId(std::type_index type);
   template <class T>
   static int32_t GetComponentId() {
+    if (initialized_) {
+      // Ids never change after Init: each type is looked up (hashing its name) once. A type
+      // that is not registered throws here every time, as the static is then left unset.
+      static const int32_t id = GetComponentId(std::type_index(typeid(T)));
+      return id;
+    }
     return GetComponentId(std::type_index(typeid(T)));
   }
   static int64_t GetComponentBit(std::type_index type);

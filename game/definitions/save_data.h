@@ -5,6 +5,10 @@
 
 #include "engine/storage/json_records.h"
 
+namespace engine {
+class Preferences;
+}
+
 // The one thing kept between runs: the number of the level to play next. Stored as the JSON of
 // its public fields only, e.g. {"level":1}; the version stays in memory.
 class SaveData {
@@ -25,3 +29,17 @@ class SaveData {
   static constexpr int32_t latestVersion = 1;
   int32_t saveDataVersion = 1;
 };
+
+// The preferences key the save record is stored under.
+inline constexpr const char* kSaveKey = "SaveKey";
+
+// The save record as the preferences hold it: `record` is what was stored when `present` and
+// `read` says it was read, else a new game's record.
+struct StoredSave {
+  SaveData record;
+  bool present = false;
+  engine::JsonReadResult read;
+};
+
+// Reads the record under kSaveKey; changes nothing (keeping an unreadable one is the caller's).
+StoredSave ReadStoredSave(const engine::Preferences& preferences);

@@ -1,12 +1,6 @@
 #include "game/feedback/confetti.h"
 
-#include <memory>
-#include <string>
-
 #include "engine/core/color.h"
-#include "engine/render/particle_system.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
 
 namespace {
@@ -22,32 +16,24 @@ constexpr float kLaunchHeight = 1.0f;
 }  // namespace
 
 void Confetti::EnsureCreated(engine::Scene& persistent) {
-  if (effects_[0] != nullptr) {
-    return;
-  }
-  for (int i = 0; i < kColours; ++i) {
-    engine::GameObject* object = persistent.CreateObject("Confetti" + std::to_string(i));
-    // The fields are set before the effect awakes, which sizes its storage from them.
-    auto effect = std::make_unique<engine::ParticleSystem>();
-    effect->startColor = kPalette[i];
-    effect->endColor = {kPalette[i].r, kPalette[i].g, kPalette[i].b, 0};
-    effect->burst = kPiecesPerColour;
-    effect->maxParticles = kPiecesPerColour;
-    effect->lifetime = 2.4f;
-    effect->speed = 8;
-    effect->spread = 35;
-    effect->size = 0.2f;
+  effects_.EnsureCreated(persistent, "Confetti", [](engine::ParticleSystem& effect, int i) {
+    effect.startColor = kPalette[i];
+    effect.endColor = {kPalette[i].r, kPalette[i].g, kPalette[i].b, 0};
+    effect.burst = kPiecesPerColour;
+    effect.maxParticles = kPiecesPerColour;
+    effect.lifetime = 2.4f;
+    effect.speed = 8;
+    effect.spread = 35;
+    effect.size = 0.2f;
     // Paper drifts down: much less pull than on the dust.
-    effect->gravity = 3.5f;
-    effect->loop = false;
-    effects_[static_cast<size_t>(i)] =
-        static_cast<engine::ParticleSystem*>(object->AddComponent(std::move(effect)));
-  }
+    effect.gravity = 3.5f;
+    effect.loop = false;
+  });
 }
 
 void Confetti::Shower(engine::Vec3 centre) {
   for (int i = 0; i < kColours; ++i) {
-    engine::ParticleSystem* effect = effects_[static_cast<size_t>(i)];
+    engine::ParticleSystem* effect = effects_[i];
     if (effect == nullptr) {
       continue;
     }
@@ -59,17 +45,9 @@ void Confetti::Shower(engine::Vec3 centre) {
 }
 
 void Confetti::Clear() {
-  for (engine::ParticleSystem* effect : effects_) {
-    if (effect != nullptr) {
-      effect->Clear();
-    }
-  }
+  effects_.Clear();
 }
 
 int Confetti::pieces() const {
-  int count = 0;
-  for (const engine::ParticleSystem* effect : effects_) {
-    count += effect != nullptr ? effect->aliveCount() : 0;
-  }
-  return count;
+  return effects_.aliveCount();
 }

@@ -1,13 +1,7 @@
 #pragma once
 
-#include <array>
-
 #include "engine/core/vec.h"
-
-namespace engine {
-class ParticleSystem;
-class Scene;
-}  // namespace engine
+#include "game/feedback/particle_effect_set.h"
 
 // The clear's confetti: dozens of small pieces in a few colours thrown up around a point, which
 // spin as they fall and fade out. Made once in the scene that survives loads; a shower
@@ -26,5 +20,5 @@ class Confetti {
   int pieces() const;
 
  private:
-  std::array<engine::ParticleSystem*, kColours> effects_{};  // owned by their scene objects
+  ParticleEffectSet<kColours> effects_;
 };

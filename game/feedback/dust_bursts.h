@@ -1,13 +1,7 @@
 #pragma once
 
-#include <array>
-
 #include "engine/core/vec.h"
-
-namespace engine {
-class ParticleSystem;
-class Scene;
-}  // namespace engine
+#include "game/feedback/particle_effect_set.h"
 
 // Puffs of dust where things fall into a hole. A few particle effects made once in the scene
 // that survives loads and reused in turn, so a drop allocates nothing.
@@ -26,6 +20,6 @@ class DustBursts {
   const engine::ParticleSystem* effect(int index) const { return effects_[index]; }
 
  private:
-  std::array<engine::ParticleSystem*, kEffects> effects_{};  // owned by their scene objects
+  ParticleEffectSet<kEffects> effects_;
   int next_ = 0;
 };

@@ -51,42 +51,37 @@ void GameMain::Awake() {
 void GameMain::CheckLevelTemplates() const {
   // The references themselves are required fields, checked when the scene was read; what the
   // start-up routine also follows is that every level template carries its level record.
-  const std::string file = "scenes/" + gameObject()->scene().name() + ".json";
   // The hole pool is stocked from this template as the systems are built; a gap there would be
   // an internal error of the pool rather than a content error of the settings file.
   if (gameSettings->holeEc == nullptr) {
     throw engine::ContentError("assets/" + gameSettings->assetPath + ".json", "holeEc",
-                               "must be set: the hole pool is stocked from it");
+                               "expected a reference to the hole template (the hole pool is "
+                               "stocked from it), got none");
   }
   for (size_t i = 0; i < levels.size(); ++i) {
-    const std::string field = "GameMain.levels[" + std::to_string(i) + "]";
     bool carriesLevel = false;
     for (const auto& record : levels[i]->components) {
       carriesLevel = carriesLevel || dynamic_cast<const LevelComponent*>(record.get()) != nullptr;
     }
     if (!carriesLevel) {
-      throw engine::ContentError(file, field, "the template carries no LevelComponent");
+      throw engine::ContentError(
+          engine::FieldPlace(*this, "levels[" + std::to_string(i) + "]"),
+          "expected a level template (an EntityComponent whose components include a "
+          "LevelComponent), got the one at " +
+              engine::FieldPlace(*levels[i]).Text() + ", without a LevelComponent");
     }
   }
 }
 
 void GameMain::LoadSaveData() {
-  if (!preferences->HasKey(SAVE_KEY)) {
-    saveData = SaveData();
-    return;
+  StoredSave stored = ReadStoredSave(*preferences);
+  if (stored.present && !stored.read) {
+    // A record that cannot be read starts a new game, but the stored file is kept beside the
+    // preferences before the next flush overwrites it.
+    preferences->PreserveUnreadableFile("the value of \"" + SAVE_KEY +
+                                        "\" is not a save record: " + stored.read.Describe());
   }
-  SaveData loaded;
-  engine::JsonReadResult read =
-      engine::JsonRecords::FromJson(preferences->GetString(SAVE_KEY), loaded);
-  if (read) {
-    saveData = loaded;
-    return;
-  }
-  // A record that cannot be read starts a new game, but the stored file is kept beside the
-  // preferences before the next flush overwrites it.
-  preferences->PreserveUnreadableFile("the value of \"" + SAVE_KEY +
-                                      "\" is not a save record: " + read.Describe());
-  saveData = SaveData();
+  saveData = stored.record;
 }
 
 void GameMain::Save() {

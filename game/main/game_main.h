@@ -79,7 +79,7 @@ class GameMain : public engine::Component {
 
   std::unique_ptr<RuvoUtility::MasterSystem> masterSystem;
   bool isReady = false;
-  const std::string SAVE_KEY = "SaveKey";
+  const std::string SAVE_KEY = kSaveKey;
   SaveData saveData;
   RuvoUtility::Entity* currentLevelEntity = nullptr;
   engine::Preferences* preferences = nullptr;

@@ -1,60 +1,26 @@
 #include "game/main/game_scene_check.h"
 
-#include <vector>
-
 #include "engine/content/content_error.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "game/main/game_main.h"
 
-namespace {
-
-// The JSON path of `go` as a scene file writes it: objects[i].children[j]... (an object inside
-// an instance is counted among the children the instance's prefab gave it).
-std::string JsonPathOf(const engine::GameObject& go, const engine::Scene& scene) {
-  std::vector<const engine::Transform*> chain;
-  for (const engine::Transform* t = &go.transform(); t != nullptr; t = t->parent()) {
-    chain.push_back(t);
-  }
-  std::string path;
-  const engine::Transform* root = chain.back();
-  size_t rootIndex = 0;
-  for (const auto& object : scene.objects()) {
-    if (object->transform().parent() == nullptr) {
-      if (&object->transform() == root) {
-        break;
-      }
-      ++rootIndex;
-    }
-  }
-  path = "objects[" + std::to_string(rootIndex) + "]";
-  for (size_t i = chain.size() - 1; i > 0; --i) {
-    const engine::Transform* parent = chain[i];
-    for (int c = 0; c < parent->childCount(); ++c) {
-      if (parent->GetChild(c) == chain[i - 1]) {
-        path += ".children[" + std::to_string(c) + "]";
-        break;
-      }
-    }
-  }
-  return path;
-}
-
-}  // namespace
-
 void CheckGameScene(const std::string& file, const engine::Scene& scene) {
-  const engine::GameObject* first = nullptr;
+  const GameMain* first = nullptr;
   for (const auto& object : scene.objects()) {
-    if (object->GetComponent<GameMain>() == nullptr) {
+    const GameMain* main = object->GetComponent<GameMain>();
+    if (main == nullptr) {
       continue;
     }
     if (first != nullptr) {
-      throw engine::ContentError(file, JsonPathOf(*object, scene) + ".components",
+      // Each named where it was written: an instance's GameMain is its prefab's.
+      throw engine::ContentError(engine::FieldPlace(*main),
                                  "expected one GameMain in a scene, got a second one (the first "
-                                 "is on " +
-                                     JsonPathOf(*first, scene) + ", \"" + first->name + "\")");
+                                 "is at " +
+                                     engine::FieldPlace(*first).Text() + ", on \"" +
+                                     first->gameObject()->name + "\")");
     }
-    first = object.get();
+    first = main;
   }
   if (first == nullptr && scene.name() == "MainScene") {
     throw engine::ContentError(file, "objects",

@@ -72,27 +72,29 @@ float TrailLength(const std::vector<Vec3>& trail) {
 }
 
 // The records this system follows every frame come from authored data; a missing one is a
-// content problem, reported once here with the object instead of failing in play. (The
-// references inside them are required fields, checked when the content was read.)
+// content problem, reported once here at the list where the record belongs instead of failing
+// in play. (The references inside them are required fields, checked when the content was read.)
 class AuthoringCheck {
  public:
-  AuthoringCheck(const Entity* entity, std::string what) : what_(std::move(what)) {
-    if (entity != nullptr && entity->gameObject != nullptr) {
-      file_ = "scenes/" + entity->gameObject->scene().name() + ".json";
-      what_ = "object \"" + entity->gameObject->name + "\": " + what_;
-    }
+  // `list`: the EntityComponent field that holds the records ("components").
+  AuthoringCheck(const Entity* entity, const char* list) {
+    const engine::GameObject* object = entity != nullptr ? entity->gameObject : nullptr;
+    const auto* ec = object != nullptr ? object->GetComponent<EntityComponent>() : nullptr;
+    place_ = ec != nullptr       ? engine::FieldPlace(*ec, list)
+             : object != nullptr ? engine::FieldPlace(*object, list)
+                                 : engine::ContentPlace{"content", list};
   }
   template <class T>
-  T* Require(T* reference, const char* field) const {
+  T* Require(T* reference, const char* type) const {
     if (reference == nullptr) {
-      throw engine::ContentError(file_, what_ + "." + field, "must be set");
+      throw engine::ContentError(place_,
+                                 std::string("expected a ") + type + " among them, got none");
     }
     return reference;
   }
 
  private:
-  std::string file_ = "content";
-  std::string what_;
+  engine::ContentPlace place_;
 };
 
 }  // namespace
@@ -106,20 +108,20 @@ CharacterControllSystem::CharacterControllSystem(Entity* _playerEntity,
       specialLen(1) {
   walkedPosies.reserve(TrailCapacity(settings.lineMaxLen));
 
-  const AuthoringCheck entityCheck(playerEntity, "EntityComponent.components");
+  const AuthoringCheck entityCheck(playerEntity, "components");
   player_ = entityCheck.Require(playerEntity->GetComponent<PlayerComponent>(), "PlayerComponent");
   line_ = entityCheck.Require(playerEntity->GetComponent<LineComponent>(), "LineComponent")
               ->lineRenderer;
   animator_ =
       entityCheck.Require(playerEntity->GetComponent<CharacterComponent>(), "CharacterComponent")
           ->animator;
-  ik_ = AuthoringCheck(playerEntity, "EntityComponent.monoBehaviorComponents")
+  ik_ = AuthoringCheck(playerEntity, "monoBehaviorComponents")
             .Require(playerEntity->GetComponent<IKComponent>(), "IKComponent");
-  auto* level = AuthoringCheck(_levelEntity, "EntityComponent.components")
+  auto* level = AuthoringCheck(_levelEntity, "components")
                     .Require(_levelEntity->GetComponent<LevelComponent>(), "LevelComponent");
   // Building the cutter's entity announces nothing; it is checked before anything changes.
   cutterEntity = player_->cutterEc->ToEntity();
-  cutter_ = AuthoringCheck(cutterEntity, "EntityComponent.components")
+  cutter_ = AuthoringCheck(cutterEntity, "components")
                 .Require(cutterEntity->GetComponent<CutterComponent>(), "CutterComponent");
 
   line_->SetMaterial(settings.lineMat);

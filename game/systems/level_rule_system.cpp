@@ -25,19 +25,6 @@ using RuvoUtility::Entity;
 using RuvoUtility::EntityComponent;
 using RuvoUtility::Singleton;
 
-namespace {
-
-// "Level1/Obstacles/Crate": where an authoring problem sits, for the error message.
-std::string ObjectPath(const engine::GameObject& object) {
-  std::string path = object.name;
-  for (const engine::Transform* t = object.transform().parent(); t != nullptr; t = t->parent()) {
-    path = t->gameObject()->name + "/" + path;
-  }
-  return "object \"" + path + "\"";
-}
-
-}  // namespace
-
 LevelRuleSystem::LevelRuleSystem(const GameSettings& _settings, Entity* _levelEntity)
     : settings(_settings),
       levelEntity(_levelEntity),
@@ -71,7 +58,6 @@ void LevelRuleSystem::CheckAuthoredData() const {
   const std::string settingsName =
       settings.assetPath.empty() ? "GameSettings" : "assets/" + settings.assetPath + ".json";
   Entity* enemy = settings.enemyEc->ToEntity();
-  const std::string enemyName = ObjectPath(*enemy->gameObject);
   auto* character = enemy->GetComponent<CharacterComponent>();
   auto* enemyRecord = enemy->GetComponent<EnemyComponent>();
   if (character == nullptr || enemyRecord == nullptr) {
@@ -79,30 +65,33 @@ void LevelRuleSystem::CheckAuthoredData() const {
     throw engine::ContentError(
         settingsName, "enemyEc",
         "expected an enemy template (an EntityComponent whose components "
-        "include a CharacterComponent and an EnemyComponent), got one on "
-        "object \"" +
-            enemyName + "\" without " +
+        "include a CharacterComponent and an EnemyComponent), got the one at " +
+            engine::FieldPlace(*settings.enemyEc).Text() + ", without " +
             (character == nullptr ? "a CharacterComponent" : "an EnemyComponent"));
   }
 
-  const std::string levelName = ObjectPath(*levelEntity->gameObject);
   auto* level = levelEntity->GetComponent<LevelComponent>();
   if (level == nullptr) {
-    throw engine::ContentError(levelName, "EntityComponent.components",
-                               "a level template needs a LevelComponent");
+    const auto* ec = levelEntity->gameObject->GetComponent<EntityComponent>();
+    throw engine::ContentError(ec != nullptr ? engine::FieldPlace(*ec, "components")
+                                             : engine::FieldPlace(*levelEntity->gameObject),
+                               "expected a LevelComponent among them (a level template needs "
+                               "one), got none");
   }
   const engine::Transform& obstacles = *level->ObstacleParent;
   for (int i = 0; i < obstacles.childCount(); ++i) {
     engine::GameObject& object = *obstacles.GetChild(i)->gameObject();
     auto* ec = object.GetComponent<EntityComponent>();
     if (ec == nullptr) {
-      throw engine::ContentError(ObjectPath(object), "components",
-                                 "an obstacle needs an EntityComponent");
+      throw engine::ContentError(engine::FieldPlace(object, "components"),
+                                 "expected an EntityComponent among them (an obstacle needs one), "
+                                 "got none");
     }
     auto* obstacle = ec->ToEntity()->GetComponent<ObstacleComponent>();
     if (obstacle == nullptr) {
-      throw engine::ContentError(ObjectPath(object), "EntityComponent.components",
-                                 "an obstacle needs an ObstacleComponent");
+      throw engine::ContentError(engine::FieldPlace(*ec, "components"),
+                                 "expected an ObstacleComponent among them (an obstacle needs "
+                                 "one), got none");
     }
   }
 }

@@ -2,9 +2,9 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflection.h"
-#include "engine/ui/object_path.h"
 
 LT_REFLECT(CameraDepthTextureMode, "CameraDepthTextureMode",
            t.Field("depthTextureMode", &CameraDepthTextureMode::depthTextureMode))
@@ -16,8 +16,8 @@ void CameraDepthTextureMode::Awake() {
 void CameraDepthTextureMode::SetCameraDepthTextureMode() {
   auto* camera = gameObject()->GetComponent<engine::Camera>();
   if (camera == nullptr) {
-    engine::Log::Error("CameraDepthTextureMode on \"" + engine::ObjectPath(*gameObject()) +
-                       "\": field \"depthTextureMode\": the object has no Camera");
+    engine::Log::Error(engine::ContentMessage(
+        *this, "depthTextureMode", "expected a Camera on the same object to set it on, got none"));
     return;
   }
   camera->depthTextureMode = depthTextureMode;

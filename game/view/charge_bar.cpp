@@ -6,9 +6,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/vec.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/image.h"
-#include "engine/ui/object_path.h"
 #include "framework/ecs/entity_component.h"
 #include "game/components/player_component.h"
 
@@ -37,12 +37,15 @@ void SpecialCutGauge::Start() {
       }
     }
     if (gauge_ == nullptr) {
-      missing = "player (it carries no PlayerComponent)";
+      engine::Log::Error(engine::ContentMessage(
+          *this, "player",
+          "expected an entity whose components include a PlayerComponent, got one without"));
+      SetEnabled(false);
+      return;
     }
   }
   if (missing != nullptr) {
-    engine::Log::Error("SpecialCutGauge on \"" + engine::ObjectPath(*gameObject()) +
-                       "\": field \"" + missing + "\" must be set");
+    engine::Log::Error(engine::ContentMessage(*this, missing, "expected a reference, got none"));
     SetEnabled(false);
     return;
   }

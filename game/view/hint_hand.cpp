@@ -4,12 +4,11 @@
 #include <numbers>
 
 #include "engine/core/log.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
-#include "engine/storage/json_records.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/image.h"
-#include "engine/ui/object_path.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/events/game_event.h"
 #include "framework/systems/singleton.h"
@@ -25,25 +24,18 @@ LT_REFLECT(HintHand, "HintHand",
                .Field("restSeconds", &HintHand::restSeconds))
 
 namespace {
-constexpr const char* kSaveKey = "SaveKey";
-
 // The level the save record holds, as the game main object read it on creation; 1 without one.
 int32_t StoredLevel() {
   auto* preferences = engine::Runtime::Current().GetService<engine::Preferences>();
-  SaveData saveData;
-  if (preferences != nullptr && preferences->HasKey(kSaveKey)) {
-    if (!engine::JsonRecords::FromJson(preferences->GetString(kSaveKey), saveData)) {
-      saveData = SaveData();
-    }
-  }
-  return saveData.level;
+  return preferences != nullptr ? ReadStoredSave(*preferences).record.level : SaveData().level;
 }
 }  // namespace
 
 void HintHand::Start() {
   if (hand == nullptr || press == nullptr) {
-    engine::Log::Error("HintHand on \"" + engine::ObjectPath(*gameObject()) + "\": field \"" +
-                       (hand == nullptr ? "hand" : "press") + "\" must be set");
+    engine::Log::Error(engine::ContentMessage(*this, hand == nullptr ? "hand" : "press",
+                                              "expected a reference, got none; the hint stays "
+                                              "hidden"));
     Hide();
     return;
   }

@@ -4,12 +4,11 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/runtime.h"
-#include "engine/storage/json_records.h"
 #include "engine/storage/preferences.h"
-#include "engine/ui/object_path.h"
 #include "engine/ui/text.h"
 #include "game/definitions/save_data.h"
 
@@ -18,26 +17,22 @@ LT_REFLECT(LevelLabel, "LevelLabel",
                .Field("prefix", &LevelLabel::prefix)
                .Field("offset", &LevelLabel::offset))
 
-namespace {
-// The preferences key of the save record (written by the game main object).
-constexpr const char* kSaveKey = "SaveKey";
-}  // namespace
-
 void LevelLabel::Start() {
   engine::Text* label = text != nullptr ? text : gameObject()->GetComponent<engine::Text>();
   if (label == nullptr) {
-    engine::Log::Error("LevelLabel on \"" + engine::ObjectPath(*gameObject()) +
-                       "\": field \"text\": no Text is set and the object has none");
+    engine::Log::Error(engine::ContentMessage(
+        *this, "text", "expected a Text, set here or on the same object, got none"));
     return;
   }
   auto* preferences = engine::Runtime::Current().GetService<engine::Preferences>();
-  if (preferences == nullptr || !preferences->HasKey(kSaveKey)) {
+  if (preferences == nullptr) {
     return;
   }
-  SaveData saveData;
-  if (!engine::JsonRecords::FromJson(preferences->GetString(kSaveKey), saveData)) {
+  const StoredSave stored = ReadStoredSave(*preferences);
+  if (!stored.present || !stored.read) {
     return;
   }
+  const SaveData& saveData = stored.record;
   // Both numbers are 32-bit and come from files; their sum is taken in 64 bits so it cannot
   // overflow.
   label->text = prefix + std::to_string(int64_t{saveData.level} + int64_t{offset});

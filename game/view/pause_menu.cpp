@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/button.h"
-#include "engine/ui/object_path.h"
 #include "engine/ui/text.h"
 
 LT_REFLECT(PauseMenu, "PauseMenu",
@@ -64,8 +64,7 @@ bool PauseMenu::CheckReferences() const {
       {holdFreeRunningButton, "holdFreeRunningButton"}};
   for (const auto& [reference, field] : references) {
     if (reference == nullptr) {
-      engine::Log::Error("PauseMenu on \"" + engine::ObjectPath(*gameObject()) + "\": field \"" +
-                         field + "\" must be set");
+      engine::Log::Error(engine::ContentMessage(*this, field, "expected a reference, got none"));
       return false;
     }
   }
@@ -89,15 +88,12 @@ void PauseMenu::Awake() {
     ButtonOf(setting)->onClick.AddListener(this, kClickKey, [this, setting] { Toggle(setting); });
     ShowState(setting);
   }
-  engine::Runtime::Current().AddPauseListener(this);
-  listening_ = true;
+  pauseSubscription_ = engine::Runtime::Current().SubscribePause(this);
 }
 
 void PauseMenu::OnDestroy() {
-  if (listening_) {
-    // The buttons are this scene's too; only the runtime outlives the menu.
-    engine::Runtime::Current().RemovePauseListener(this);
-  }
+  // The buttons are this scene's too; only the runtime outlives the menu.
+  pauseSubscription_.Reset();
 }
 
 void PauseMenu::OnPauseChanged(bool paused) {

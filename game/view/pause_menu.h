@@ -51,5 +51,5 @@ class PauseMenu : public engine::Component, public engine::PauseListener {
   engine::Button* ButtonOf(PlayerSettings::Setting setting) const;
   void ShowState(PlayerSettings::Setting setting);
 
-  bool listening_ = false;
+  engine::Subscription pauseSubscription_;
 };

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/image.h"
-#include "engine/ui/object_path.h"
 #include "engine/ui/rect_transform.h"
 
 LT_REFLECT(ResultCardIntro, "ResultCardIntro",
@@ -28,8 +28,7 @@ void ResultCardIntro::Awake() {
                         : dim == nullptr   ? "dim"
                                            : nullptr;
   if (missing != nullptr) {
-    engine::Log::Error("ResultCardIntro on \"" + engine::ObjectPath(*gameObject()) +
-                       "\": field \"" + missing + "\" must be set");
+    engine::Log::Error(engine::ContentMessage(*this, missing, "expected a reference, got none"));
     return;
   }
   dimAlpha_ = dim->color.a;

@@ -2,10 +2,10 @@
 
 #include "engine/core/log.h"
 #include "engine/render/screen.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflection.h"
 #include "engine/ui/display.h"
-#include "engine/ui/object_path.h"
 #include "engine/ui/rect_transform.h"
 
 #if defined(__APPLE__)
@@ -39,8 +39,9 @@ void SafeAreaFixer::ReferenceSafeAreaRect() {
 void SafeAreaFixer::FixToSafeArea() {
   targetRectTran = gameObject()->GetComponent<engine::RectTransform>();
   if (targetRectTran == nullptr) {
-    engine::Log::Error("SafeAreaFixer on \"" + engine::ObjectPath(*gameObject()) +
-                       "\": field \"targetRectTran\": the object has no RectTransform");
+    engine::Log::Error(engine::ContentMessage(*this, "",
+                                              "expected a RectTransform on the same object, got "
+                                              "none"));
     return;
   }
   screenSize = {engine::Display::systemWidth(), engine::Display::systemHeight()};

@@ -176,6 +176,11 @@ nlohmann::json& ObjectNamed(nlohmann::json& scene, const std::string& name) {
   throw std::runtime_error("the shipped scene has no object " + name);
 }
 
+// An edit that writes `value` at the JSON pointer `pointer` ("/root/components/2/radius").
+std::function<void(nlohmann::json&)> Set(const char* pointer, nlohmann::json value) {
+  return [pointer, value](nlohmann::json& j) { j[nlohmann::json::json_pointer(pointer)] = value; };
+}
+
 const ContentEdit kContentFaults[] = {
     {"NoGameMain", "scenes/MainScene.json",
      [](nlohmann::json& j) { ObjectNamed(j, "GameMain")["components"] = nlohmann::json::array(); },
@@ -190,14 +195,53 @@ const ContentEdit kContentFaults[] = {
      "expected one GameMain in a scene, got a second one"},
     {"SettingsWithoutHoleTemplate", "assets/settings/GameSettings.json",
      [](nlohmann::json& j) { j.erase("holeEc"); },
-     "assets/settings/GameSettings.json: holeEc: must be set"},
+     "assets/settings/GameSettings.json: holeEc: expected a reference to the hole template"},
     {"EnemyTemplateIsALevel", "assets/settings/GameSettings.json",
      [](nlohmann::json& j) {
        j["enemyEc"] = {{"prefab", "levels/level1"}, {"component", "EntityComponent"}};
      },
-     "assets/settings/GameSettings.json: enemyEc: expected an enemy template"},
+     "assets/settings/GameSettings.json: enemyEc: expected an enemy template (an EntityComponent "
+     "whose components include a CharacterComponent and an EnemyComponent), got the one at "
+     "prefabs/levels/level1.json: root.components[0], without a CharacterComponent"},
     {"UnknownShader", "assets/materials/ground.json",
-     [](nlohmann::json& j) { j["shader"] = "nosuch"; }, "unknown shader \"nosuch\""},
+     [](nlohmann::json& j) { j["shader"] = "nosuch"; },
+     "assets/materials/ground.json: shader: expected a shader (lit, unlit, gauge, line, hole or "
+     "particle), got \"nosuch\""},
+    // What the modules check as the level is placed and its parts start, named where written.
+    // The enemies are copies of their template, made by the pool.
+    {"EnemyAgentRadius", "prefabs/enemy.json", Set("/root/components/2/radius", -1),
+     "prefabs/enemy.json: root.components[2].radius: expected a number from 0.01 to 2, got -1; "
+     "the nearest allowed value is used"},
+    {"WallColliderSize", "prefabs/levels/level1.json",
+     [](nlohmann::json& j) {
+       nlohmann::json& north = j["root"]["children"][1]["children"][0];
+       north["scale"] = {2, 1, 1};
+       north["components"][0]["size"] = {3e38, 1, 0.6};
+     },
+     "prefabs/levels/level1.json: root.children[1].children[0].components[0]: expected a size "
+     "that stays a finite number at the object's scale (2, 1, 1), got one past the range of "
+     "float; using a point-sized shape"},
+    {"GroundNavMeshCellSize", "prefabs/levels/level1.json",
+     Set("/root/children/0/components/1/cellSize", -1),
+     "prefabs/levels/level1.json: root.children[0].components[1].cellSize: expected a number "
+     "greater than 0, got -1"},
+    // The screens are an instance in the scene: their components name the prefab.
+    {"CanvasRenderMode", "prefabs/ui/screens.json",
+     Set("/root/children/0/components/1/renderMode", 1),
+     "prefabs/ui/screens.json: root.children[0].components[1].renderMode: expected 0 "
+     "(ScreenSpaceOverlay), got 1; drawn as an overlay"},
+    {"LabelFontSize", "prefabs/ui/screens.json",
+     Set("/root/children/0/children/0/children/0/children/0/components/1/fontSize", 0),
+     "prefabs/ui/screens.json: root.children[0].children[0].children[0].children[0]."
+     "components[1].fontSize: expected a size greater than 0, got 0; not drawn"},
+    {"GameMainLevelIsNoLevel", "scenes/MainScene.json",
+     [](nlohmann::json& j) {
+       ObjectNamed(j, "GameMain")["components"][0]["levels"][0] = {
+           {"prefab", "enemy"}, {"component", "EntityComponent"}};
+     },
+     "scenes/MainScene.json: objects[5].components[0].levels[0]: expected a level template (an "
+     "EntityComponent whose components include a LevelComponent), got the one at "
+     "prefabs/enemy.json: root.components[3], without a LevelComponent"},
     {"StateWithoutName", "assets/animation/character_controller.json",
      [](nlohmann::json& j) { j["states"][0].erase("name"); },
      "assets/animation/character_controller.json: states[0].name"},

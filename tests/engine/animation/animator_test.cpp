@@ -315,3 +315,78 @@ TEST(Animator, BoneObjectsFollowTheFinalPoseWhenDriven) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+void ExpectSamePose(const Pose& a, const Pose& b, const char* when) {
+  EXPECT_EQ(a.localPositions, b.localPositions) << when;
+  EXPECT_EQ(a.localRotations, b.localRotations) << when;
+  EXPECT_EQ(a.modelPositions, b.modelPositions) << when;
+  EXPECT_EQ(a.modelRotations, b.modelRotations) << when;
+}
+
+// The pose is sampled only when read. Two twins get the same calls; one has its pose read
+// after every frame, the other only at the checks: the poses must agree bit for bit through a
+// fade, an interrupted fade, a switch at once and a switch made while disabled.
+TEST(Animator, PoseReadNowAndThenIsThePoseReadEveryFrame) {
+  ControllerFixture f;
+  f.State("Low", ClipBuilder("test/low-sweep", 1, true)
+                     .Position("Root", 0, {0, 1, 0})
+                     .Position("Root", 1, {0, 1.5f, 0.3f})
+                     .Rotation("LeftUpperArm", 0, Quat::Identity())
+                     .Rotation("LeftUpperArm", 1, Quat::AngleAxis(-kPi / 3, Vec3::Right()))
+                     .Build());
+  f.State("High",
+          ClipBuilder("test/high-sweep", 0.5f, true)
+              .Position("Root", 0, {0, 2, 0})
+              .Position("Root", 0.5f, {0.2f, 2.5f, 0})
+              .Rotation("RightUpperArm", 0, Quat::AngleAxis(kPi / 5, Vec3::Forward()))
+              .Rotation("RightUpperArm", 0.5f, Quat::AngleAxis(-kPi / 2, Vec3::Right()))
+              .Build(),
+          1.3f);
+  AnimatedScene scene;
+  Animator* everyFrame = scene.Spawn(f.controller, "EveryFrame");
+  Animator* nowAndThen = scene.Spawn(f.controller, "NowAndThen");
+  auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      scene.Frames(1);
+      (void)everyFrame->pose();
+    }
+  };
+  auto both = [&](auto call) {
+    call(*everyFrame);
+    call(*nowAndThen);
+  };
+
+  run(7);
+  ExpectSamePose(nowAndThen->pose(), everyFrame->pose(), "playing");
+  both([](Animator& a) { a.CrossFade("High", 0.25f); });
+  run(5);
+  both([](Animator& a) { a.CrossFade("Low", 0.2f); });  // from a half-blended, unread pose
+  run(3);
+  ExpectSamePose(nowAndThen->pose(), everyFrame->pose(), "fading back");
+  run(20);
+  both([](Animator& a) { a.CrossFade("High", 0); });
+  ExpectSamePose(nowAndThen->pose(), everyFrame->pose(), "just after a switch at once");
+  const Pose shownBeforeTheSwitch = everyFrame->pose();
+  run(4);
+  ExpectSamePose(nowAndThen->pose(), everyFrame->pose(), "after a switch at once");
+
+  both([](Animator& a) { a.SetEnabled(false); });
+  const Pose frozen = everyFrame->pose();
+  run(3);
+  both([](Animator& a) { a.CrossFade("Low", 0.3f); });
+  run(6);
+  ExpectSamePose(nowAndThen->pose(), everyFrame->pose(), "disabled");
+  ExpectSamePose(nowAndThen->pose(), frozen, "disabled, against the pose when it stopped");
+  both([](Animator& a) { a.SetEnabled(true); });
+  run(9);
+  ExpectSamePose(nowAndThen->pose(), everyFrame->pose(), "fading after it plays again");
+  EXPECT_NE(nowAndThen->pose().localPositions, frozen.localPositions) << "it plays again";
+  EXPECT_NE(shownBeforeTheSwitch.localPositions, frozen.localPositions)
+      << "the fixture moves between the checks";
+}
+
+}  // namespace
+}  // namespace engine::test

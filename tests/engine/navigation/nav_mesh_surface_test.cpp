@@ -60,7 +60,9 @@ TEST_F(NavMeshSurfaceTest, BadSettingsAreReportedByFieldAndBuildNothing) {
     Frames(1);
     EXPECT_FALSE(world.hasNavMesh());
     EXPECT_FALSE(surface->isBuilt());
-    EXPECT_TRUE(LoggedErrorContaining("NavMeshSurface on 'Level'", c.field))
+    // Made by code: named by type and object, then the field, then what was expected.
+    EXPECT_TRUE(LoggedErrorContaining(
+        "NavMeshSurface on \"Level\": " + std::string(c.field) + ": expected", ", got"))
         << (errors.empty() ? "no error" : errors.front());
   }
 }
@@ -70,7 +72,8 @@ TEST_F(NavMeshSurfaceTest, LevelWithoutGeometryIsReported) {
   level->AddComponent<NavMeshSurface>();
   Frames(1);
   EXPECT_FALSE(world.hasNavMesh());
-  EXPECT_TRUE(LoggedErrorContaining("NavMeshSurface on 'Level'", "no walkable geometry"));
+  EXPECT_TRUE(
+      LoggedErrorContaining("NavMeshSurface on \"Level\": expected walkable geometry", "got none"));
 }
 
 TEST_F(NavMeshSurfaceTest, DestroyedSurfaceReleasesTheMeshAndANewOneTakesTheAgentsBack) {
@@ -173,7 +176,8 @@ TEST_F(NavMeshSurfaceTest, ReadsCollidersThroughTheBoxReaderButNotTriggersOrObst
   bare->AddComponent<NavMeshSurface>()->useColliders = false;
   Frames(1);
   EXPECT_FALSE(world.hasNavMesh());
-  EXPECT_TRUE(LoggedErrorContaining("no walkable geometry"));
+  EXPECT_TRUE(LoggedErrorContaining("expected walkable geometry (a NavMeshSource) in its hierarchy",
+                                    "got none"));
 }
 
 TEST_F(NavMeshSurfaceTest, ReEnabledSurfaceRebuildsFromTheCurrentLayout) {

@@ -60,17 +60,19 @@ TEST(MaterialValidate, NamesTheFieldAndTheProblem) {
 
   m.shader = "hol";
   EXPECT_EQ(m.Validate(),
-            "shader: unknown shader \"hol\" (expected lit, unlit, gauge, "
-            "line, hole or particle)");
+            "shader: expected a shader (lit, unlit, gauge, line, hole or particle), got "
+            "\"hol\"");
 
   m.shader = "hole";
   m.floats.push_back(Property("_Depth", 3));
   m.floats.push_back(Property("_Depth", 4));
-  EXPECT_EQ(m.Validate(), "floats[1]: the name \"_Depth\" is listed twice");
+  EXPECT_EQ(m.Validate(),
+            "floats[1]: expected a name no other float property has, got \"_Depth\", the name "
+            "of floats[0]");
 
   m.floats.pop_back();
   m.floats.push_back(Property("", 4));
-  EXPECT_EQ(m.Validate(), "floats[1]: a float property needs a name");
+  EXPECT_EQ(m.Validate(), "floats[1]: expected a float property with a name, got an empty name");
 }
 
 }  // namespace

@@ -213,7 +213,7 @@ TEST_F(RenderWorldTest, BadMaterialIsReportedOnceByName) {
   world->Render(runtime);
   world->Render(runtime);
   ASSERT_EQ(errors.lines.size(), 1u);
-  EXPECT_NE(errors.lines[0].find("assets/materials/enemy.json: shader: unknown shader"),
+  EXPECT_NE(errors.lines[0].find("assets/materials/enemy.json: shader: expected a shader"),
             std::string::npos)
       << errors.lines[0];
   EXPECT_EQ(world->lastFrame().opaque.size(), 2u) << "still drawn, lit";
@@ -228,7 +228,8 @@ TEST_F(RenderWorldTest, UnknownPrimitiveNameIsReportedAndDrawsNothing) {
   crate->AddComponent<MeshRenderer>()->material = NewMaterial("lit");
   crate->SetActive(true);
   ASSERT_EQ(errors.lines.size(), 1u);
-  EXPECT_NE(errors.lines[0].find("\"Crate\": field \"mesh\": unknown primitive \"cubee\""),
+  EXPECT_NE(errors.lines[0].find("MeshFilter on \"Crate\": mesh: expected a primitive (cube, "
+                                 "plane, quad, sphere, capsule or cylinder), got \"cubee\""),
             std::string::npos)
       << errors.lines[0];
   world->Render(runtime);
@@ -249,7 +250,8 @@ TEST_F(RenderWorldTest, UnknownDepthTextureFlagsAreReportedAndIgnored) {
   world->Render(runtime);
   EXPECT_EQ(world->lastFrame().view.depthTextureMode, 0);
   ASSERT_EQ(errors.lines.size(), 1u);
-  EXPECT_NE(errors.lines[0].find("Camera on \"Overhead\": field \"depthTextureMode\": 9"),
+  EXPECT_NE(errors.lines[0].find("Camera on \"Overhead\": depthTextureMode: expected a "
+                                 "combination of the flags"),
             std::string::npos)
       << errors.lines[0];
 }
@@ -278,6 +280,41 @@ TEST_F(RenderWorldTest, ADrawOffsetMovesThePictureAndNotTheObject) {
   EXPECT_FLOAT_EQ(frame.opaque[0].model[12], 1.5f);
   EXPECT_FLOAT_EQ(frame.opaque[0].model[14], 1.75f);
   EXPECT_EQ(box->transform()->position(), (Vec3{1, 0, 2}));
+}
+
+// A back end that ignores the scene (the headless run's) still gets the frame's view and the
+// overlays' 2D calls, and the camera's bad flags are still reported; only the draw commands
+// are left out.
+TEST(RenderWorldSkippingTheScene, CollectsNoCommandsButStillDrawsTheViewAndOverlays) {
+  struct Overlay : Overlay2D {
+    void DrawOverlay(Draw2D& draw) override { draw.FillRect({0, 0, 10, 10}, {}); }
+  };
+  Material lit;  // outlives the scene
+  lit.shader = "lit";
+  Runtime runtime;
+  auto backend = std::make_unique<NullBackend>(NullBackend::Scene::Skipped);
+  NullBackend* null = backend.get();
+  RenderWorld& world = RenderWorld::Install(runtime, std::move(backend));
+  Overlay overlay;
+  world.AddOverlay(&overlay);
+  GameObject* eye = runtime.activeScene().CreateObject("Camera");
+  eye->transform().SetPosition({0, 10, -8});
+  auto* camera = eye->AddComponent<Camera>();
+  camera->depthTextureMode = 9;
+  GameObject* box = runtime.activeScene().CreateObject("Box");
+  box->AddComponent<MeshFilter>()->mesh = "cube";
+  box->AddComponent<MeshRenderer>()->material = &lit;
+
+  test_support::ErrorLog errors;
+  runtime.RunFrame(1 / 60.0f);
+  EXPECT_EQ(null->framesDrawn(), 1);
+  EXPECT_EQ(null->drawCount(), 0);
+  EXPECT_EQ(world.lastFrame().drawCount(), 0);
+  EXPECT_EQ(null->quads2d(), 1);
+  EXPECT_TRUE(world.lastFrame().view.hasCamera);
+  EXPECT_EQ(world.lastFrame().view.cameraPosition, (Vec3{0, 10, -8}));
+  EXPECT_EQ(errors.lines.size(), 1u) << "the camera's flags are checked as when drawing";
+  world.RemoveOverlay(&overlay);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -105,6 +107,33 @@ TEST_F(Lifecycle, StartRunsOnceBeforeTheFirstUpdateAndWaitsForAnActiveEnabledCom
   Take();
   runtime_.RunFrame(kFrame);
   EXPECT_THAT(Take(), ElementsAre("A.Update", "B.Start", "B.Update"));
+}
+
+// The walks leave out the Update and FixedUpdate calls that would reach only Component's empty
+// ones, as told by the type's description; a class derived from a described type without a
+// description of its own still gets its calls.
+TEST_F(Lifecycle, UpdatesReachADerivedTypeThatItsBasesDescriptionDoesNotCover) {
+  class UpdatingLinker : public Linker {
+   public:
+    void Update(float) override { EventLog().push_back(label + ".Update"); }
+    void FixedUpdate(float) override { EventLog().push_back(label + ".FixedUpdate"); }
+  };
+  GameObject* holder = runtime_.activeScene().CreateObject("Holder");
+  holder->AddComponent<Linker>()->label = "Base";
+  holder->AddComponent<UpdatingLinker>()->label = "Derived";
+  AddProbed(runtime_.activeScene(), "Probe")->logFixedUpdate = true;
+  Take();
+
+  constexpr int kFrames = 6;  // a tenth of a second: some fixed steps
+  for (int i = 0; i < kFrames; ++i) {
+    runtime_.RunFrame(kFrame);
+  }
+  const std::vector<std::string> log = Take();
+  auto count = [&](const char* entry) { return std::count(log.begin(), log.end(), entry); };
+  EXPECT_EQ(count("Derived.Update"), kFrames);
+  EXPECT_EQ(count("Probe.Update"), kFrames);
+  EXPECT_GT(count("Probe.FixedUpdate"), 0);
+  EXPECT_EQ(count("Derived.FixedUpdate"), count("Probe.FixedUpdate"));
 }
 
 TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameChildrenFirst) {

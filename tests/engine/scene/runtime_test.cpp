@@ -70,7 +70,7 @@ TEST_F(RuntimeTest, APausedFrameOnlySamplesDeliversClicksAndDraws) {
     runtime_.AddFrameHandler(phase, &phases);
   }
   PauseLogger listener;
-  runtime_.AddPauseListener(&listener);
+  Subscription pauseSubscription = runtime_.SubscribePause(&listener);
   Scene& scene = runtime_.activeScene();
   Probe* probe = AddProbed(scene, "A");
   probe->logFixedUpdate = true;
@@ -98,8 +98,55 @@ TEST_F(RuntimeTest, APausedFrameOnlySamplesDeliversClicksAndDraws) {
               ElementsAre("Running", "Input", "A.FixedUpdate", "PhysicsStep", "UiEvents",
                           "A.Update", "Routine", "Tweens", "Animation", "Navigation", "Render"));
   EXPECT_NEAR(Time::Current().time, timeBefore + kFrame, 1e-9);
-  runtime_.RemovePauseListener(&listener);
   runtime_.RemoveFrameHandler(&phases);
+}
+
+// A pause listener that, when told, ends the subscriptions it was given.
+class LeavingPauseListener : public PauseListener {
+ public:
+  explicit LeavingPauseListener(std::string name) : name_(std::move(name)) {}
+  void OnPauseChanged(bool) override {
+    EventLog().push_back(name_);
+    for (Subscription* subscription : toEnd) {
+      subscription->Reset();
+    }
+  }
+  std::vector<Subscription*> toEnd;
+
+ private:
+  std::string name_;
+};
+
+TEST_F(RuntimeTest, PauseListenersThatLeaveWhileToldHideNobodyElse) {
+  struct Case {
+    const char* what;
+    std::vector<int> leaving;  // which listeners A, B, C the first one (A) ends when told
+    std::vector<const char*> firstChange;
+    std::vector<const char*> secondChange;
+  };
+  const Case cases[] = {
+      {"A leaves", {0}, {"A", "B", "C"}, {"B", "C"}},
+      {"A ends B, not yet told", {1}, {"A", "C"}, {"A", "C"}},
+      {"A leaves and ends C", {0, 2}, {"A", "B"}, {"B"}},
+      {"nobody leaves", {}, {"A", "B", "C"}, {"A", "B", "C"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LeavingPauseListener a("A"), b("B"), c3("C");
+    Subscription subscriptions[] = {runtime_.SubscribePause(&a), runtime_.SubscribePause(&b),
+                                    runtime_.SubscribePause(&c3)};
+    for (int index : c.leaving) {
+      a.toEnd.push_back(&subscriptions[index]);
+    }
+    Take();
+    runtime_.SetPaused(!runtime_.paused());
+    runtime_.RunFrame(kFrame);
+    EXPECT_THAT(Take(), ::testing::ElementsAreArray(c.firstChange));
+    a.toEnd.clear();
+    runtime_.SetPaused(!runtime_.paused());
+    runtime_.RunFrame(kFrame);
+    EXPECT_THAT(Take(), ::testing::ElementsAreArray(c.secondChange));
+  }
 }
 
 TEST_F(RuntimeTest, FixedStepsOf20MillisecondsFollowTheTimeOfSixtyHertzFrames) {

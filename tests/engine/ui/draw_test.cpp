@@ -156,11 +156,15 @@ TEST_F(DrawTest, PngSpritesComeFromTheContentRootAndBadOnesAreReportedOnce) {
   EXPECT_EQ(images[1].texture, kNoTexture);
   EXPECT_EQ(images[2].texture, kNoTexture);
   ASSERT_EQ(errors.lines.size(), 3u) << "each bad sprite once, over two frames";
-  EXPECT_THAT(errors.lines[0], HasSubstr("\"sprites/bad.png\" (Image.sprite of \"Canvas/Bad\")"));
-  EXPECT_THAT(errors.lines[0], HasSubstr("not a readable PNG"));
-  EXPECT_THAT(errors.lines[1], HasSubstr("\"sprites/none.png\""));
-  EXPECT_THAT(errors.lines[1], HasSubstr("no such file in the content"));
-  EXPECT_THAT(errors.lines[2], HasSubstr("expected a path relative to the content root"));
+  // Made by code, so named by type and object; then the field, what was expected and the path.
+  EXPECT_THAT(errors.lines[0], HasSubstr("Image on \"Canvas/Bad\": sprite: expected a readable "
+                                         "PNG, got \"sprites/bad.png\""));
+  EXPECT_THAT(errors.lines[1], HasSubstr("Image on \"Canvas/Missing\": sprite: expected a sprite "
+                                         "file in the content, got \"sprites/none.png\", which "
+                                         "is not there"));
+  EXPECT_THAT(errors.lines[2], HasSubstr("Image on \"Canvas/Escaping\": sprite: expected a sprite "
+                                         "path relative to the content root, got "
+                                         "\"../outside.png\""));
 }
 
 TEST_F(DrawTest, TextDrawsGlyphsFromTheBuildsFontAtlas) {
@@ -210,8 +214,8 @@ TEST_F(DrawTest, AMissingFontIsReportedOnceAndDrawsNothing) {
   EXPECT_TRUE(Draw().empty());
   EXPECT_TRUE(Draw().empty());
   ASSERT_EQ(errors.lines.size(), 1u);
-  EXPECT_THAT(errors.lines[0],
-              HasSubstr("UI font \"fonts/Missing.ttf\" (Text.font of \"Canvas/Label\")"));
+  EXPECT_THAT(errors.lines[0], HasSubstr("Text on \"Canvas/Label\": font: expected a font file in "
+                                         "the content, got \"fonts/Missing.ttf\""));
 }
 
 // A renderer back end that keeps the 2D calls of the last frame.

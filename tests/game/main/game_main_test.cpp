@@ -1,5 +1,6 @@
 #include "game/main/game_main.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -185,7 +186,8 @@ namespace {
 struct MissingCase {
   const char* name;
   std::function<void(GameMain&)> breakIt;
-  const char* field;
+  const char* field;  // JSON path in scenes/MainScene.json
+  const char* got;    // what the message says was found there
 };
 
 class MissingReference : public ::testing::TestWithParam<MissingCase> {};
@@ -200,6 +202,7 @@ TEST_P(MissingReference, IsAContentErrorNamingTheSceneAndField) {
   } catch (const engine::ContentError& error) {
     EXPECT_EQ(error.file(), "scenes/MainScene.json");
     EXPECT_EQ(error.jsonPath(), c.field);
+    EXPECT_THAT(error.problem(), ::testing::HasSubstr(c.got));
   }
 }
 
@@ -209,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(Authoring, MissingReference,
                          ::testing::Values(MissingCase{
                              "TemplateWithoutLevel",
                              [](GameMain& m) { m.levels[1] = m.playerCharaEc; },
-                             "GameMain.levels[1]"}),
+                             "objects[5].components[0].levels[1]",
+                             "got the one at prefabs/player.json: root.components["}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -116,9 +116,12 @@ TEST_F(ViewBehaviourTest, WithoutTheirTargetTheyAreReportedByObjectAndField) {
   label->AddComponent<LevelLabel>();
   runtime.RunFrame(1.0f / 60);
   ASSERT_EQ(errors.lines.size(), 2u);
-  EXPECT_NE(errors.lines[0].find("\"NoCamera\": field \"depthTextureMode\""), std::string::npos)
+  EXPECT_NE(errors.lines[0].find("CameraDepthTextureMode on \"NoCamera\": depthTextureMode: "
+                                 "expected a Camera on the same object"),
+            std::string::npos)
       << errors.lines[0];
-  EXPECT_NE(errors.lines[1].find("\"NoText\": field \"text\""), std::string::npos)
+  EXPECT_NE(errors.lines[1].find("LevelLabel on \"NoText\": text: expected a Text"),
+            std::string::npos)
       << errors.lines[1];
 }
 
