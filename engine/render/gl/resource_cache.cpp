@@ -74,10 +74,10 @@ bool HasFlatFaces(const Mesh& mesh) {
   const auto& t = mesh.triangles();
   for (size_t i = 0; i + 2 < t.size(); i += 3) {
     const int a = t[i], b = t[i + 1], c = t[i + 2];
-    if (!normals.empty() && (!(normals[a] == normals[b]) || !(normals[a] == normals[c]))) {
+    if (!normals.empty() && (normals[a] != normals[b] || normals[a] != normals[c])) {
       return false;
     }
-    if (!colors.empty() && (!(colors[a] == colors[b]) || !(colors[a] == colors[c]))) {
+    if (!colors.empty() && (colors[a] != colors[b] || colors[a] != colors[c])) {
       return false;
     }
   }
