@@ -3,7 +3,10 @@
 // vsync off), so that the game's figures are read as what it adds over this, measured in the
 // same run on the same machine.
 //
-//   bench_minimal_window                       frames per second of clear + swap (Google Benchmark)
+//   bench_minimal_window                       the median of 1200 frames of clear + swap, as
+//                                              bench_window_frame gives the game's (Google
+//                                              Benchmark); counters p90_ms and cpu_ms, the
+//                                              process's CPU time a frame over all its threads
 //   bench_minimal_window --frames N            shows N cleared frames and exits (bench_process
 //                                              times it and reads its peak memory); with
 //                                              LOOPTRAP_STARTUP_TRACE set it writes "startup:
@@ -12,10 +15,15 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/render/gl/gl.h"
 
@@ -68,6 +76,14 @@ struct MinimalWindow {
   }
 };
 
+// CPU time of the whole process so far, every thread (a software GL's rasteriser threads too).
+double ProcessCpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void BM_MinimalWindowFrame(benchmark::State& state) {
   MinimalWindow window;
   if (std::string error = window.Open(); !error.empty()) {
@@ -77,8 +93,22 @@ void BM_MinimalWindowFrame(benchmark::State& state) {
   for (int i = 0; i < 60; ++i) {
     window.Frame();
   }
+  constexpr int kFrames = 1200;
+  std::vector<double> frames;
+  frames.reserve(kFrames);
   for (auto _ : state) {
-    window.Frame();
+    frames.clear();
+    const double cpuBefore = ProcessCpuSeconds();
+    for (int i = 0; i < kFrames; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      window.Frame();
+      frames.push_back(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpuBefore) / kFrames * 1000;
+    std::sort(frames.begin(), frames.end());
+    state.SetIterationTime(frames[frames.size() / 2]);
+    state.counters["p90_ms"] = frames[frames.size() * 9 / 10] * 1000;
   }
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(window.window, &width, &height);
@@ -87,7 +117,7 @@ void BM_MinimalWindowFrame(benchmark::State& state) {
                  (renderer != nullptr ? renderer : "unknown renderer"));
 }
 
-BENCHMARK(BM_MinimalWindowFrame)->Iterations(1200)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinimalWindowFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,15 +7,25 @@
 //
 // On a display, or with Mesa's software GL in a virtual one:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1400x1600x24" bench_window_frame
-// The time column is the median frame; counters: p90_ms, frames (how many were timed), chasing
-// (enemies moving 200 frames in, all of them when the premise holds), draws and triangles (of
-// the last frame); the label gives the drawable size and the GL renderer.
+// The time column is the median frame; counters: p90_ms; run_ms and swap_ms, the medians of the
+// frame's two halves (the game session's frame: rules, render collection and GL calls, which on
+// a software GL include the vertex work; then the window's events and the swap: the rest of the
+// rasterising and the copy to the display); cpu_ms, the process's CPU time a frame over all its
+// threads (steadier than the wall time on a busy machine); frames (how many were timed), chasing
+// (enemies moving 200 frames in, all of them when the premise holds), draws, triangles and
+// ground_depth (1 when the ground went through the depth test) of the last frame; the label gives the drawable size and the GL renderer.
+//
+// LOOPTRAP_BENCH_SCREENSHOT=DIR times nothing: it writes DIR/arena-N.png instead, a still of
+// frame kShotFrame with the N enemies packed in front of the character (in the timed runs they
+// start out of view), to compare the look of two builds.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -67,17 +77,20 @@ constexpr float kSpawnSpacing = 0.9f;
 constexpr float kSightRange = 30;
 constexpr float kPlayerSpeed = 6.5f;  // GameSettings.playerMoveSpeed, world units per second
 
-// Spawn points for `count` enemies: the circle's centre, then rings 0.9, 1.8... out, each as
-// full as the spacing allows.
-std::vector<std::pair<float, float>> SpawnPoints(int count) {
+// The still: the crowd's centre this far in front of the character, shot before it moves.
+constexpr float kShotCenterZ = kStartZ + 5;
+constexpr int kShotFrame = 40;
+
+// Spawn points for `count` enemies: a centre, then rings 0.9, 1.8... out, each as full as the
+// spacing allows.
+std::vector<std::pair<float, float>> SpawnPoints(int count, float centerX, float centerZ) {
   std::vector<std::pair<float, float>> points;
   for (int ring = 0; static_cast<int>(points.size()) < count; ++ring) {
     const float radius = kSpawnSpacing * static_cast<float>(ring);
     const int fits = ring == 0 ? 1 : static_cast<int>(2 * kPi * radius / kSpawnSpacing);
     for (int i = 0; i < fits && static_cast<int>(points.size()) < count; ++i) {
       const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(fits);
-      points.push_back(
-          {kCircleCenterX + radius * std::cos(a), kCircleCenterZ + radius * std::sin(a)});
+      points.push_back({centerX + radius * std::cos(a), centerZ + radius * std::sin(a)});
     }
   }
   return points;
@@ -94,10 +107,11 @@ void Resize(nlohmann::json& object, float x, float z) {
 }
 
 // A temporary copy of the content whose level 1 is widened to the arena, with `enemies` spawn
-// points round the circle's centre and a sight range that reaches the character.
+// points round the circle's centre (in front of the character for the still) and a sight range
+// that reaches the character.
 class BenchContent {
  public:
-  explicit BenchContent(int enemies) {
+  BenchContent(int enemies, bool still) {
     std::string pattern = (fs::temp_directory_path() / "looptrap-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
       error = "cannot make a temporary folder";
@@ -126,7 +140,8 @@ class BenchContent {
       } else if (name == "Enemies") {
         child["children"] = nlohmann::json::array();
         int index = 0;
-        for (auto [x, z] : SpawnPoints(enemies)) {
+        for (auto [x, z] : still ? SpawnPoints(enemies, 0, kShotCenterZ)
+                                 : SpawnPoints(enemies, kCircleCenterX, kCircleCenterZ)) {
           child["children"].push_back(
               {{"name", "Spawn" + std::to_string(index++)}, {"position", {x, 0, z}}});
         }
@@ -171,6 +186,20 @@ std::string RunScript(int lastFrame) {
   return out.str();
 }
 
+// CPU time of the whole process so far, every thread (a software GL's rasteriser threads too).
+double ProcessCpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The middle value (sorts `values`).
+double Median(std::vector<double>& values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 // Enemies whose navigation agent is moving them.
 int ChasingEnemies(engine::Scene& scene) {
   int chasing = 0;
@@ -188,7 +217,8 @@ int ChasingEnemies(engine::Scene& scene) {
 
 void BM_WindowFrame(benchmark::State& state) {
   const int enemies = static_cast<int>(state.range(0));
-  BenchContent content(enemies);
+  const char* shotDir = std::getenv("LOOPTRAP_BENCH_SCREENSHOT");
+  BenchContent content(enemies, shotDir != nullptr);
   if (!content.error.empty()) {
     state.SkipWithError(content.error.c_str());
     return;
@@ -210,7 +240,7 @@ void BM_WindowFrame(benchmark::State& state) {
     state.SkipWithError("the GL context cannot run the game's shaders");
     return;
   }
-  const engine::gl::GlBackend* gl = backend.get();
+  engine::gl::GlBackend* gl = backend.get();  // owned by the session from here
 
   app::Options options;
   options.contentDir = (content.root / "content").string();
@@ -224,24 +254,51 @@ void BM_WindowFrame(benchmark::State& state) {
     engine::GameObject* failure = session.runtime().activeScene().Find("Screens/FailureCanvas");
     return failure != nullptr && failure->activeSelf();
   };
+  if (shotDir != nullptr) {
+    for (int i = 0; i < kShotFrame; ++i) {
+      session.RunFrame(kFrame);
+      window.PumpEvents();
+      if (i + 1 < kShotFrame) {
+        window.Swap();
+      }
+    }
+    const std::string file = std::string(shotDir) + "/arena-" + std::to_string(enemies) + ".png";
+    if (!gl->SaveScreenshotPng(file)) {
+      state.SkipWithError(("cannot write " + file).c_str());
+      return;
+    }
+    for (auto _ : state) {
+      state.SetIterationTime(0);
+    }
+    state.SetLabel("screenshot only: " + file);
+    return;
+  }
   for (int i = 0; i < kSettleFrames; ++i) {
     session.RunFrame(kFrame);
     window.PumpEvents();
     window.Swap();
   }
 
-  std::vector<double> frames;
+  std::vector<double> frames, runs, swaps;
   frames.reserve(kMeasuredFrames);
+  runs.reserve(kMeasuredFrames);
+  swaps.reserve(kMeasuredFrames);
   int chasing = 0;
   for (auto _ : state) {
     frames.clear();
+    runs.clear();
+    swaps.clear();
+    const double cpuBefore = ProcessCpuSeconds();
     for (int i = 0; i < kMeasuredFrames && !caught(); ++i) {
       const auto start = std::chrono::steady_clock::now();
       session.RunFrame(kFrame);
+      const auto ran = std::chrono::steady_clock::now();
       window.PumpEvents();
       window.Swap();
-      frames.push_back(
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      const auto end = std::chrono::steady_clock::now();
+      frames.push_back(std::chrono::duration<double>(end - start).count());
+      runs.push_back(std::chrono::duration<double>(ran - start).count());
+      swaps.push_back(std::chrono::duration<double>(end - ran).count());
       if (i == kMinMeasured) {
         chasing = ChasingEnemies(session.runtime().activeScene());
       }
@@ -250,15 +307,18 @@ void BM_WindowFrame(benchmark::State& state) {
       state.SkipWithError("an enemy caught the character: too few frames of a chase measured");
       return;
     }
-    std::vector<double> sorted = frames;
-    std::sort(sorted.begin(), sorted.end());
-    state.SetIterationTime(sorted[sorted.size() / 2]);
-    state.counters["p90_ms"] = sorted[sorted.size() * 9 / 10] * 1000;
+    state.counters["cpu_ms"] =
+        (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(frames.size()) * 1000;
+    state.SetIterationTime(Median(frames));  // sorted from here
+    state.counters["p90_ms"] = frames[frames.size() * 9 / 10] * 1000;
+    state.counters["run_ms"] = Median(runs) * 1000;
+    state.counters["swap_ms"] = Median(swaps) * 1000;
   }
   state.counters["frames"] = static_cast<double>(frames.size());
   state.counters["chasing"] = chasing;
   state.counters["draws"] = gl->drawCallsLastFrame();
   state.counters["triangles"] = static_cast<double>(gl->trianglesLastFrame());
+  state.counters["ground_depth"] = gl->groundDepthLastFrame() ? 1 : 0;
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   state.SetLabel(std::to_string(window.drawableWidth()) + " x " +
                  std::to_string(window.drawableHeight()) + " pixels, " +

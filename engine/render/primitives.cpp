@@ -127,21 +127,23 @@ std::vector<RingPoint> HemisphereRings(float radius, float centerY, int rings, b
   return out;
 }
 
-std::shared_ptr<Mesh> BuildSphere() {
+// A sphere of radius 0.5: `rings` rings a hemisphere, `segments` around.
+std::shared_ptr<Mesh> BuildSphere(int rings, int segments) {
   Builder b;
-  std::vector<RingPoint> profile = HemisphereRings(0.5f, 0, 6, false);
-  std::vector<RingPoint> upper = HemisphereRings(0.5f, 0, 6, true);
+  std::vector<RingPoint> profile = HemisphereRings(0.5f, 0, rings, false);
+  std::vector<RingPoint> upper = HemisphereRings(0.5f, 0, rings, true);
   profile.insert(profile.end(), upper.begin() + 1, upper.end());
-  Revolve(b, profile, 20);
+  Revolve(b, profile, segments);
   return b.Finish();
 }
 
-std::shared_ptr<Mesh> BuildCapsule() {
+// A capsule of radius 0.5 and height 2: `rings` rings a cap, `segments` around.
+std::shared_ptr<Mesh> BuildCapsule(int rings, int segments) {
   Builder b;
-  std::vector<RingPoint> profile = HemisphereRings(0.5f, -0.5f, 5, false);
-  std::vector<RingPoint> upper = HemisphereRings(0.5f, 0.5f, 5, true);
+  std::vector<RingPoint> profile = HemisphereRings(0.5f, -0.5f, rings, false);
+  std::vector<RingPoint> upper = HemisphereRings(0.5f, 0.5f, rings, true);
   profile.insert(profile.end(), upper.begin(), upper.end());
-  Revolve(b, profile, 20);
+  Revolve(b, profile, segments);
   return b.Finish();
 }
 
@@ -174,6 +176,26 @@ std::shared_ptr<Mesh> BuildCylinder() {
 
 }  // namespace
 
+std::shared_ptr<Mesh> FigureMesh(FigurePiece piece) {
+  // Sides and rings for the size the pieces have on a phone's screen (a body is some 40 to 70
+  // pixels wide): round to the eye at a seventh of the content spheres' triangles.
+  static const std::shared_ptr<Mesh> body = BuildCapsule(3, 12);
+  static const std::shared_ptr<Mesh> head = BuildSphere(3, 12);
+  static const std::shared_ptr<Mesh> hand = BuildSphere(2, 8);
+  static const std::shared_ptr<Mesh> eye = BuildSphere(1, 8);
+  switch (piece) {
+    case FigurePiece::Body:
+      return body;
+    case FigurePiece::Head:
+      return head;
+    case FigurePiece::Hand:
+      return hand;
+    case FigurePiece::Eye:
+      return eye;
+  }
+  return nullptr;
+}
+
 bool IsPrimitiveName(std::string_view name) {
   return name == "cube" || name == "plane" || name == "quad" || name == "sphere" ||
          name == "capsule" || name == "cylinder";
@@ -183,8 +205,8 @@ std::shared_ptr<Mesh> PrimitiveMesh(std::string_view name) {
   static const std::shared_ptr<Mesh> cube = BuildCube();
   static const std::shared_ptr<Mesh> plane = BuildGrid(10, 10);
   static const std::shared_ptr<Mesh> quad = BuildGrid(1, 1);
-  static const std::shared_ptr<Mesh> sphere = BuildSphere();
-  static const std::shared_ptr<Mesh> capsule = BuildCapsule();
+  static const std::shared_ptr<Mesh> sphere = BuildSphere(6, 20);
+  static const std::shared_ptr<Mesh> capsule = BuildCapsule(5, 20);
   static const std::shared_ptr<Mesh> cylinder = BuildCylinder();
   if (name == "cube")
     return cube;

@@ -21,4 +21,13 @@ std::shared_ptr<Mesh> PrimitiveMesh(std::string_view name);
 // Whether `name` is one of the names above.
 bool IsPrimitiveName(std::string_view name);
 
+// The pieces of the built-in character figure (SkinnedMeshRenderer), with fewer sides than the
+// primitives of the same shape; content cannot name them. Shared like the primitives:
+//   Body  a capsule, radius 0.5, height 2 along y, 12 sides
+//   Head  a sphere, radius 0.5, 12 sides
+//   Hand  a sphere, radius 0.5, 8 sides
+//   Eye   a sphere, radius 0.5, 8 sides with a point at each pole
+enum class FigurePiece { Body, Head, Hand, Eye };
+std::shared_ptr<Mesh> FigureMesh(FigurePiece piece);
+
 }  // namespace engine

@@ -259,7 +259,7 @@ void RenderWorld::Collect(const Scene& scene) {
         SkinnedMeshRenderer::FigurePart parts[SkinnedMeshRenderer::kFigureParts];
         int count = skinned->BuildFigure(parts);
         for (int i = 0; i < count; ++i) {
-          DrawCommand command = MakeCommand(PrimitiveMesh(parts[i].primitive).get(), material);
+          DrawCommand command = MakeCommand(parts[i].mesh, material);
           if (command.shader != ShaderKind::Lit && command.shader != ShaderKind::Unlit) {
             command.shader = ShaderKind::Lit;
           }

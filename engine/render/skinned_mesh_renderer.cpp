@@ -1,5 +1,7 @@
 #include "engine/render/skinned_mesh_renderer.h"
 
+#include "engine/render/primitives.h"
+
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/transform.h"
@@ -46,28 +48,28 @@ int SkinnedMeshRenderer::BuildFigure(FigurePart (&out)[kFigureParts]) const {
   auto place = [&](Vec3 local) { return root.TransformPoint(local); };
   auto scaled = [&](Vec3 size) { return Scale(size, s); };
   int count = 0;
-  auto add = [&](const char* primitive, Vec3 worldPosition, Vec3 size, bool eye) {
+  auto add = [&](FigurePiece piece, Vec3 worldPosition, Vec3 size, bool eye) {
     FigurePart& part = out[count++];
-    part.primitive = primitive;
+    part.mesh = FigureMesh(piece).get();
     part.eye = eye;
     PlacementMatrix(worldPosition, rotation, scaled(size), part.localToWorld);
   };
 
   // Body: a capsule 0.62 wide and 0.9 tall standing on the ground.
-  add("capsule", place({0, 0.5f, 0}), {0.62f, 0.45f, 0.62f}, false);
+  add(FigurePiece::Body, place({0, 0.5f, 0}), {0.62f, 0.45f, 0.62f}, false);
   const Vec3 headCenter = head != nullptr ? head->position() : place({0, 1.18f, 0});
-  add("sphere", headCenter, {0.52f, 0.52f, 0.52f}, false);
+  add(FigurePiece::Head, headCenter, {0.52f, 0.52f, 0.52f}, false);
   const Vec3 left = leftHand != nullptr ? leftHand->position() : place({-0.38f, 0.55f, 0.12f});
   const Vec3 right = rightHand != nullptr ? rightHand->position() : place({0.38f, 0.55f, 0.12f});
-  add("sphere", left, {0.2f, 0.2f, 0.2f}, false);
-  add("sphere", right, {0.2f, 0.2f, 0.2f}, false);
+  add(FigurePiece::Hand, left, {0.2f, 0.2f, 0.2f}, false);
+  add(FigurePiece::Hand, right, {0.2f, 0.2f, 0.2f}, false);
   // Eyes on the front of the head, in the head's frame (rotation of the root).
   const Vec3 forward = rotation * Vec3::Forward();
   const Vec3 side = rotation * Vec3::Right();
   const Vec3 up = rotation * Vec3::Up();
   for (float sign : {-1.0f, 1.0f}) {
     Vec3 eye = headCenter + Scale(forward * 0.22f + side * (0.1f * sign) + up * 0.04f, s);
-    add("sphere", eye, {0.09f, 0.12f, 0.09f}, true);
+    add(FigurePiece::Eye, eye, {0.09f, 0.12f, 0.09f}, true);
   }
   return count;
 }

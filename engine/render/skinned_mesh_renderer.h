@@ -36,7 +36,7 @@ class SkinnedMeshRenderer : public Renderer {
 
   // One piece of the built-in figure.
   struct FigurePart {
-    const char* primitive;
+    const Mesh* mesh;  // one of the shared FigureMesh pieces
     float localToWorld[16];
     bool eye;  // drawn dark instead of in the material's colour
   };

@@ -106,8 +106,7 @@ void GlBackend::DrawScene(const RenderFrame& frame) {
     glStencilFunc(GL_EQUAL, 0, kHoleBit);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
   }
-  DrawGrouped(frame.ground);
-  DrawShadows(frame);
+  DrawGroundAndShadows(frame);
 
   // The inside of the holes: walls and bottom, seen from any side.
   if (holes) {

@@ -40,6 +40,9 @@ class GlBackend : public RenderBackend {
   // Draw calls and triangles sent by the last frame (3D passes and the 2D batches).
   int drawCallsLastFrame() const { return drawCalls_; }
   int64_t trianglesLastFrame() const { return triangles_; }
+  // Whether the last frame's ground went through the depth test (something reached below
+  // ground level, or the ground is not one convex primitive).
+  bool groundDepthLastFrame() const { return groundDepthLastFrame_; }
 
  private:
   // Objects that share a mesh and a shading mode, next to each other in the order drawn: one
@@ -56,12 +59,17 @@ class GlBackend : public RenderBackend {
                      int mode);
   // The same, in an order that groups equal meshes and modes (opaque passes).
   void DrawGrouped(const std::vector<DrawCommand>& commands);
+  // The ground and the blob shadows on it, with the depth test only when something needs it.
+  void DrawGroundAndShadows(const RenderFrame& frame);
   void DrawHoleWalls(const RenderFrame& frame);
   void CutHoles(const RenderFrame& frame);
   void DrawShadows(const RenderFrame& frame);
   void DrawTransparent(const RenderFrame& frame);
   void DrawLines(const RenderFrame& frame);
+  // Sets the frame's uniforms on every mesh program.
   void SetFrameUniforms();
+  // Makes the mesh program of `mode` current (a switch only when the mode changes).
+  void UseMode(int mode);
   void PushQuad2d(const float* corners, const float* uvs, Color color);
   void PushTriangle2d(const float* xy, const float* uv, Color color);
   void Flush2d();
@@ -73,6 +81,8 @@ class GlBackend : public RenderBackend {
   int drawCalls_ = 0;
   int64_t triangles_ = 0;
   bool ready_ = false;
+  bool groundDepthLastFrame_ = true;
+  int currentMode_ = -1;  // whose mesh program is current; -1 after another program was used
   InstanceBuffer instances_;
   std::vector<InstanceRun> runs_;
   std::vector<int> order_;

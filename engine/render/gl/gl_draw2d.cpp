@@ -36,6 +36,7 @@ void GlBackend::Flush2d() {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(p.id);
+  currentMode_ = -1;  // the mesh programs are switched back to by mode
   glUniform2f(p.screenSize, static_cast<float>(view_.width), static_cast<float>(view_.height));
   glUniform1i(p.texture, 0);
   glActiveTexture(GL_TEXTURE0);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <tuple>
 
@@ -29,6 +30,28 @@ int ModeOf(ShaderKind shader) {
   return kModeLit;
 }
 
+// The lowest world height of a command's mesh bounds under its model matrix (column-major).
+float LowestY(const DrawCommand& command) {
+  const float* m = command.model;
+  const Bounds& b = command.mesh->bounds();
+  const float centre = m[13] + m[1] * b.center.x + m[5] * b.center.y + m[9] * b.center.z;
+  const float reach =
+      std::fabs(m[1]) * b.extents.x + std::fabs(m[5]) * b.extents.y + std::fabs(m[9]) * b.extents.z;
+  return centre - reach;
+}
+
+// Whether any of `commands` reaches below ground level (height 0), where the ground's depth
+// must hide it outside the holes.
+bool ReachesBelowGround(const std::vector<DrawCommand>& commands) {
+  constexpr float kTolerance = 1e-3f;
+  for (const DrawCommand& command : commands) {
+    if (command.mesh != nullptr && LowestY(command) < -kTolerance) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void EnableBlending() {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -37,33 +60,51 @@ void EnableBlending() {
 }  // namespace
 
 void GlBackend::SetFrameUniforms() {
-  const auto& p = cache_.meshProgram();
-  glUseProgram(p.id);
-  glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection_);
-  Vec3 l = view_.lightDirection.Normalized();
-  glUniform3f(p.lightDirection, l.x, l.y, l.z);
-  glUniform3f(p.lightColor, view_.lightColor.r, view_.lightColor.g, view_.lightColor.b);
-  glUniform3f(p.skyColor, view_.skyColor.r, view_.skyColor.g, view_.skyColor.b);
-  glUniform3f(p.groundColor, view_.groundColor.r, view_.groundColor.g, view_.groundColor.b);
-  glUniform1f(p.groundY, 0);
+  const Vec3 l = view_.lightDirection.Normalized();
+  for (int mode = 0; mode < kMeshModeCount; ++mode) {
+    const auto& p = cache_.meshProgram(mode);
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection_);
+    glUniform3f(p.lightDirection, l.x, l.y, l.z);
+    glUniform3f(p.lightColor, view_.lightColor.r, view_.lightColor.g, view_.lightColor.b);
+    glUniform3f(p.skyColor, view_.skyColor.r, view_.skyColor.g, view_.skyColor.b);
+    glUniform3f(p.groundColor, view_.groundColor.r, view_.groundColor.g, view_.groundColor.b);
+    glUniform1f(p.groundY, 0);
+  }
+  currentMode_ = kMeshModeCount - 1;
+}
+
+void GlBackend::UseMode(int mode) {
+  if (mode != currentMode_) {
+    glUseProgram(cache_.meshProgram(mode).id);
+    currentMode_ = mode;
+  }
 }
 
 void GlBackend::DrawInstanced(const std::vector<DrawCommand>& commands,
                               const std::vector<int>& order, int mode) {
   instances_.Clear();
   runs_.clear();
+  const Mesh* lastMesh = nullptr;
+  const ResourceCache::MeshBuffers* lastBuffers = nullptr;
   for (int index : order) {
     const DrawCommand& command = commands[static_cast<size_t>(index)];
     if (command.mesh == nullptr) {
       continue;
     }
-    const int commandMode = mode >= 0 ? mode : ModeOf(command.shader);
+    if (command.mesh != lastMesh) {
+      lastMesh = command.mesh;
+      lastBuffers = cache_.Upload(*command.mesh);
+    }
+    if (lastBuffers == nullptr || lastBuffers->indexCount == 0) {
+      continue;
+    }
+    int commandMode = mode >= 0 ? mode : ModeOf(command.shader);
+    if (commandMode == kModeLit && lastBuffers->flatFaces) {
+      commandMode = kModeLitFlat;
+    }
     if (runs_.empty() || runs_.back().mesh != command.mesh || runs_.back().mode != commandMode) {
-      const ResourceCache::MeshBuffers* buffers = cache_.Upload(*command.mesh);
-      if (buffers == nullptr || buffers->indexCount == 0) {
-        continue;
-      }
-      runs_.push_back({buffers, command.mesh, commandMode, instances_.size(), 0});
+      runs_.push_back({lastBuffers, command.mesh, commandMode, instances_.size(), 0});
     }
     instances_.Add(command.model, command.color, command.emission, command.fill);
     ++runs_.back().count;
@@ -72,10 +113,10 @@ void GlBackend::DrawInstanced(const std::vector<DrawCommand>& commands,
     return;
   }
   instances_.Upload();
-  const auto& p = cache_.meshProgram();
   for (const InstanceRun& run : runs_) {
-    glUniform1i(p.mode, run.mode);
+    UseMode(run.mode);
     if (run.mode == kModeGauge) {
+      const auto& p = cache_.meshProgram(kModeGauge);
       const Bounds& b = run.mesh->bounds();
       glUniform3f(p.localMin, b.min().x, b.min().y, b.min().z);
       glUniform3f(p.localMax, b.max().x, b.max().y, b.max().z);
@@ -149,6 +190,30 @@ void GlBackend::CutHoles(const RenderFrame& frame) {
   glEnable(GL_DEPTH_TEST);
 }
 
+void GlBackend::DrawGroundAndShadows(const RenderFrame& frame) {
+  // The ground is drawn first, over the cleared depth buffer, and nothing above ground level
+  // can be behind it for a camera above it: its depth serves only to hide what sinks below
+  // ground level outside the holes. When nothing does, and the ground is one convex primitive
+  // (no part of it behind another once back faces are culled), it and its shadows go without
+  // the depth test, and so without touching the depth buffer, which on a software rasteriser
+  // costs more than the shading of the whole screen's worth of ground.
+  const bool convexGround =
+      frame.ground.size() == 1 && (frame.ground[0].mesh == PrimitiveMesh("cube").get() ||
+                                   frame.ground[0].mesh == PrimitiveMesh("plane").get() ||
+                                   frame.ground[0].mesh == PrimitiveMesh("quad").get());
+  const bool depth =
+      !convexGround || ReachesBelowGround(frame.opaque) || ReachesBelowGround(frame.transparent);
+  if (!depth) {
+    glDisable(GL_DEPTH_TEST);
+  }
+  DrawGrouped(frame.ground);
+  DrawShadows(frame);
+  if (!depth) {
+    glEnable(GL_DEPTH_TEST);
+  }
+  groundDepthLastFrame_ = depth;
+}
+
 void GlBackend::DrawHoleWalls(const RenderFrame& frame) {
   instances_.Clear();
   for (const HoleCommand& hole : frame.holes) {
@@ -156,7 +221,7 @@ void GlBackend::DrawHoleWalls(const RenderFrame& frame) {
                    Color{}, 0);
   }
   instances_.Upload();
-  glUniform1i(cache_.meshProgram().mode, kModeUnlit);
+  UseMode(kModeUnlit);
   for (size_t i = 0; i < frame.holes.size(); ++i) {
     const HoleCommand& hole = frame.holes[i];
     if (hole.outline == nullptr) {

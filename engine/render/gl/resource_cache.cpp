@@ -16,25 +16,33 @@ constexpr int64_t kEvictAfterFrames = 120;
 // Interleaved vertex: position 3, normal 3, colour 4, uv 2.
 constexpr int kFloatsPerVertex = 12;
 
-GLuint Compile(GLenum type, const char* source, const char* name) {
+// `prelude` goes right after the source's first line (its #version), as GLSL requires.
+GLuint Compile(GLenum type, const char* source, const std::string& prelude,
+               const std::string& name) {
+  const char* lineEnd = std::strchr(source, '\n');
+  const int versionLength = lineEnd != nullptr ? static_cast<int>(lineEnd - source + 1)
+                                               : static_cast<int>(std::strlen(source));
+  const char* parts[3] = {source, prelude.c_str(), source + versionLength};
+  const GLint lengths[3] = {versionLength, static_cast<GLint>(prelude.size()), -1};
   GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
+  glShaderSource(shader, 3, parts, lengths);
   glCompileShader(shader);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
     char log[1024] = {};
     glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
-    Log::Error(std::string("GL shader \"") + name + "\" does not compile: " + log);
+    Log::Error("GL shader \"" + name + "\" does not compile: " + log);
     glDeleteShader(shader);
     return 0;
   }
   return shader;
 }
 
-GLuint Link(const char* vertex, const char* fragment, const char* name) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
+GLuint Link(const char* vertex, const char* fragment, const std::string& prelude,
+            const std::string& name) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, prelude, name);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, prelude, name);
   if (vs == 0 || fs == 0) {
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -51,11 +59,29 @@ GLuint Link(const char* vertex, const char* fragment, const char* name) {
   if (ok != GL_TRUE) {
     char log[1024] = {};
     glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
-    Log::Error(std::string("GL program \"") + name + "\" does not link: " + log);
+    Log::Error("GL program \"" + name + "\" does not link: " + log);
     glDeleteProgram(program);
     return 0;
   }
   return program;
+}
+
+// Whether every triangle has one normal and one colour on its three corners, so that lighting
+// its corners lights every pixel of it alike.
+bool HasFlatFaces(const Mesh& mesh) {
+  const auto& normals = mesh.normals();
+  const auto& colors = mesh.colors();
+  const auto& t = mesh.triangles();
+  for (size_t i = 0; i + 2 < t.size(); i += 3) {
+    const int a = t[i], b = t[i + 1], c = t[i + 2];
+    if (!normals.empty() && (normals[a] != normals[b] || normals[a] != normals[c])) {
+      return false;
+    }
+    if (!colors.empty() && (colors[a] != colors[b] || colors[a] != colors[c])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -63,24 +89,34 @@ GLuint Link(const char* vertex, const char* fragment, const char* name) {
 ResourceCache::~ResourceCache() = default;
 
 bool ResourceCache::Build() {
-  GLuint mesh = Link(kShader_mesh_vert, kShader_mesh_frag, "mesh");
-  GLuint sprite = Link(kShader_sprite_vert, kShader_sprite_frag, "sprite");
-  if (mesh == 0 || sprite == 0) {
-    glDeleteProgram(mesh);
+  GLuint sprite = Link(kShader_sprite_vert, kShader_sprite_frag, "", "sprite");
+  bool ok = sprite != 0;
+  for (int mode = 0; mode < kMeshModeCount && ok; ++mode) {
+    const GLuint mesh =
+        Link(kShader_mesh_vert, kShader_mesh_frag, "#define MODE " + std::to_string(mode) + "\n",
+             "mesh, mode " + std::to_string(mode));
+    ok = mesh != 0;
+    // Uniforms a mode does not use are not in its program: their location is -1, which GL
+    // ignores when set.
+    MeshProgram& m = meshPrograms_[mode];
+    m.id = mesh;
+    m.viewProjection = glGetUniformLocation(mesh, "uViewProjection");
+    m.lightDirection = glGetUniformLocation(mesh, "uLightDirection");
+    m.lightColor = glGetUniformLocation(mesh, "uLightColor");
+    m.skyColor = glGetUniformLocation(mesh, "uSkyColor");
+    m.groundColor = glGetUniformLocation(mesh, "uGroundColor");
+    m.groundY = glGetUniformLocation(mesh, "uGroundY");
+    m.localMin = glGetUniformLocation(mesh, "uLocalMin");
+    m.localMax = glGetUniformLocation(mesh, "uLocalMax");
+  }
+  if (!ok) {
     glDeleteProgram(sprite);
+    for (MeshProgram& m : meshPrograms_) {
+      glDeleteProgram(m.id);
+      m = MeshProgram{};
+    }
     return false;
   }
-  MeshProgram& m = meshProgram_;
-  m.id = mesh;
-  m.viewProjection = glGetUniformLocation(mesh, "uViewProjection");
-  m.mode = glGetUniformLocation(mesh, "uMode");
-  m.lightDirection = glGetUniformLocation(mesh, "uLightDirection");
-  m.lightColor = glGetUniformLocation(mesh, "uLightColor");
-  m.skyColor = glGetUniformLocation(mesh, "uSkyColor");
-  m.groundColor = glGetUniformLocation(mesh, "uGroundColor");
-  m.groundY = glGetUniformLocation(mesh, "uGroundY");
-  m.localMin = glGetUniformLocation(mesh, "uLocalMin");
-  m.localMax = glGetUniformLocation(mesh, "uLocalMax");
   spriteProgram_.id = sprite;
   spriteProgram_.screenSize = glGetUniformLocation(sprite, "uScreenSize");
   spriteProgram_.texture = glGetUniformLocation(sprite, "uTexture");
@@ -114,7 +150,9 @@ bool ResourceCache::Build() {
 }
 
 void ResourceCache::DropAll() {
-  meshProgram_ = MeshProgram{};
+  for (MeshProgram& m : meshPrograms_) {
+    m = MeshProgram{};
+  }
   spriteProgram_ = SpriteProgram{};
   spriteVao_ = spriteVbo_ = whiteTexture_ = 0;
   meshes_.clear();
@@ -125,7 +163,9 @@ void ResourceCache::DropAll() {
 }
 
 void ResourceCache::DeleteAll() {
-  glDeleteProgram(meshProgram_.id);
+  for (const MeshProgram& m : meshPrograms_) {
+    glDeleteProgram(m.id);
+  }
   glDeleteProgram(spriteProgram_.id);
   glDeleteVertexArrays(1, &spriteVao_);
   glDeleteBuffers(1, &spriteVbo_);
@@ -193,6 +233,7 @@ bool ResourceCache::UploadInto(const Mesh& mesh, MeshBuffers& entry) {
     std::memcpy(v, values, sizeof values);
   }
   indexStaging_.assign(mesh.triangles().begin(), mesh.triangles().end());
+  entry.flatFaces = HasFlatFaces(mesh);
 
   if (entry.vao == 0) {
     glGenVertexArrays(1, &entry.vao);

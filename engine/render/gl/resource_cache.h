@@ -7,6 +7,7 @@
 #include "engine/core/color.h"
 #include "engine/render/draw2d.h"
 #include "engine/render/gl/gl.h"
+#include "engine/render/gl/shaders.h"
 #include "engine/render/mesh.h"
 
 namespace engine::gl {
@@ -18,8 +19,8 @@ class ResourceCache {
  public:
   struct MeshProgram {
     GLuint id = 0;
-    GLint viewProjection, mode, lightDirection, lightColor, skyColor, groundColor, groundY,
-        localMin, localMax;
+    GLint viewProjection, lightDirection, lightColor, skyColor, groundColor, groundY, localMin,
+        localMax;
   };
   struct SpriteProgram {
     GLuint id = 0;
@@ -31,6 +32,8 @@ class ResourceCache {
     GLsizei vertexCount = 0;
     uint32_t version = 0;
     uint32_t variant = 0;  // derived meshes: what else they were built from
+    // Every triangle has one normal and one colour on its corners: lit once a corner.
+    bool flatFaces = false;
     int64_t lastUsedFrame = 0;
   };
 
@@ -51,7 +54,8 @@ class ResourceCache {
   // Frees the buffers of meshes not drawn for a while (a mesh gone with its scene).
   void EvictUnused();
 
-  const MeshProgram& meshProgram() const { return meshProgram_; }
+  // The mesh program of a shading mode (MeshMode in shaders.h).
+  const MeshProgram& meshProgram(int mode) const { return meshPrograms_[mode]; }
   const SpriteProgram& spriteProgram() const { return spriteProgram_; }
 
   // The mesh's buffers, uploaded when first seen or changed; nullptr for a mesh that is not
@@ -87,7 +91,7 @@ class ResourceCache {
 
   int meshCount() const { return static_cast<int>(meshes_.size() + derived_.size()); }
   int textureCount() const { return static_cast<int>(textures_.size()); }
-  bool built() const { return meshProgram_.id != 0; }
+  bool built() const { return spriteProgram_.id != 0; }
 
  private:
   struct TextureEntry {
@@ -105,7 +109,7 @@ class ResourceCache {
   static void ExpandToRgba(TextureEntry& entry);
   static void DeleteBuffers(MeshBuffers& entry);
 
-  MeshProgram meshProgram_;
+  MeshProgram meshPrograms_[kMeshModeCount];
   SpriteProgram spriteProgram_;
   GLuint spriteVao_ = 0, spriteVbo_ = 0;
   GLuint whiteTexture_ = 0;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -11,13 +13,25 @@ struct PrimitiveCase {
   const char* name;
   size_t triangles;
   Vec3 extents;
+  std::shared_ptr<Mesh> (*make)(const char* name) = [](const char* name) {
+    return PrimitiveMesh(name);
+  };
 };
+
+// The built-in figure's pieces, by the names of the cases below.
+std::shared_ptr<Mesh> Figure(const char* name) {
+  const std::string_view n = name;
+  return FigureMesh(n == "figure_body"   ? FigurePiece::Body
+                    : n == "figure_head" ? FigurePiece::Head
+                    : n == "figure_hand" ? FigurePiece::Hand
+                                         : FigurePiece::Eye);
+}
 
 class Primitives : public ::testing::TestWithParam<PrimitiveCase> {};
 
 TEST_P(Primitives, HaveUnitNormalsOutwardWindingAndExpectedSize) {
   const PrimitiveCase& c = GetParam();
-  std::shared_ptr<Mesh> mesh = PrimitiveMesh(c.name);
+  std::shared_ptr<Mesh> mesh = c.make(c.name);
   ASSERT_NE(mesh, nullptr);
   ASSERT_TRUE(mesh->IsValid());
   EXPECT_EQ(mesh->triangles().size() / 3, c.triangles);
@@ -43,17 +57,26 @@ TEST_P(Primitives, HaveUnitNormalsOutwardWindingAndExpectedSize) {
   EXPECT_NEAR(bounds.center.Length(), 0, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltIn, Primitives,
-                         ::testing::Values(PrimitiveCase{"cube", 12, {0.5f, 0.5f, 0.5f}},
-                                           PrimitiveCase{"plane", 200, {5, 0, 5}},
-                                           PrimitiveCase{"quad", 2, {0.5f, 0, 0.5f}},
-                                           // 12 rings of 20 segments, poles as single triangles
-                                           PrimitiveCase{"sphere", 440, {0.5f, 0.5f, 0.5f}},
-                                           // two 5-ring caps plus the side band
-                                           PrimitiveCase{"capsule", 400, {0.5f, 1, 0.5f}},
-                                           // side band plus two 20-triangle caps
-                                           PrimitiveCase{"cylinder", 80, {0.5f, 1, 0.5f}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    BuiltIn, Primitives,
+    ::testing::Values(PrimitiveCase{"cube", 12, {0.5f, 0.5f, 0.5f}},
+                      PrimitiveCase{"plane", 200, {5, 0, 5}},
+                      PrimitiveCase{"quad", 2, {0.5f, 0, 0.5f}},
+                      // 12 rings of 20 segments, poles as single triangles
+                      PrimitiveCase{"sphere", 440, {0.5f, 0.5f, 0.5f}},
+                      // two 5-ring caps plus the side band
+                      PrimitiveCase{"capsule", 400, {0.5f, 1, 0.5f}},
+                      // side band plus two 20-triangle caps
+                      PrimitiveCase{"cylinder", 80, {0.5f, 1, 0.5f}},
+                      // 12 sides, 3 rings a cap
+                      PrimitiveCase{"figure_body", 144, {0.5f, 1, 0.5f}, Figure},
+                      // 12 sides, 6 rings
+                      PrimitiveCase{"figure_head", 120, {0.5f, 0.5f, 0.5f}, Figure},
+                      // 8 sides, 4 rings
+                      PrimitiveCase{"figure_hand", 48, {0.5f, 0.5f, 0.5f}, Figure},
+                      // 8 sides, a point at each pole
+                      PrimitiveCase{"figure_eye", 16, {0.5f, 0.5f, 0.5f}, Figure}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrimitiveMeshes, AreSharedAndUnknownNamesGiveNone) {
   EXPECT_EQ(PrimitiveMesh("cube"), PrimitiveMesh("cube"));
@@ -61,6 +84,17 @@ TEST(PrimitiveMeshes, AreSharedAndUnknownNamesGiveNone) {
   EXPECT_EQ(PrimitiveMesh(""), nullptr);
   EXPECT_FALSE(IsPrimitiveName("torus"));
   EXPECT_TRUE(IsPrimitiveName("capsule"));
+}
+
+TEST(FigureMeshes, AreSharedAndApartFromThePrimitivesContentNames) {
+  EXPECT_EQ(FigureMesh(FigurePiece::Head), FigureMesh(FigurePiece::Head));
+  EXPECT_NE(FigureMesh(FigurePiece::Head), PrimitiveMesh("sphere"));
+  EXPECT_NE(FigureMesh(FigurePiece::Body), PrimitiveMesh("capsule"));
+  // Content that names a figure piece gets no mesh: it draws the primitives only.
+  for (const char* name : {"Body", "body", "figure_body", "Head", "Hand", "Eye"}) {
+    EXPECT_FALSE(IsPrimitiveName(name)) << name;
+    EXPECT_EQ(PrimitiveMesh(name), nullptr) << name;
+  }
 }
 
 TEST(MeshChecks, BoundsAndValidityFollowTheData) {
