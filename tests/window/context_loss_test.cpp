@@ -9,6 +9,7 @@
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/mesh.h"
+#include "gl_window_test.h"
 #include "png_image.h"
 #include "window_run.h"
 
@@ -29,19 +30,15 @@ std::shared_ptr<engine::Mesh> UpperLeftQuad() {
   return mesh;
 }
 
-class ContextLoss : public ::testing::Test {
+class ContextLoss : public GlWindowTest {
  protected:
+  ContextLoss() : GlWindowTest("context loss", kWidth, kHeight) {}
+
   void SetUp() override {
-    if (!DisplaySet()) {
-      GTEST_SKIP() << "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    GlWindowTest::SetUp();
+    if (NotReady()) {
+      return;
     }
-    engine::platform::WindowOptions options;
-    options.vsync = false;
-    options.msaaSamples = 0;  // exact colours at the edges are not the point here
-    if (std::string error = window.Open("context loss", kWidth, kHeight, options); !error.empty()) {
-      GTEST_SKIP() << "no window can be opened: " << error;
-    }
-    ASSERT_TRUE(backend.Initialize());
     const uint8_t red[2 * 2 * 4] = {230, 20, 20, 255, 230, 20, 20, 255,
                                     230, 20, 20, 255, 230, 20, 20, 255};
     texture = backend.CreateTexture(2, 2, red);
@@ -97,8 +94,6 @@ class ContextLoss : public ::testing::Test {
   }
 
   TempDir dir;
-  engine::platform::SdlWindow window;
-  engine::gl::GlBackend backend;
   engine::TextureHandle texture = engine::kNoTexture;
   std::shared_ptr<engine::Mesh> mesh = UpperLeftQuad();
 };

@@ -12,6 +12,7 @@
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/primitives.h"
+#include "gl_window_test.h"
 #include "png_image.h"
 #include "window_run.h"
 
@@ -32,19 +33,15 @@ engine::DrawCommand Box(glm::vec3 centre, glm::vec3 size, engine::Color color) {
   return command;
 }
 
-class GroundDepth : public ::testing::Test {
+class GroundDepth : public GlWindowTest {
  protected:
+  GroundDepth() : GlWindowTest("ground depth", kWidth, kHeight) {}
+
   void SetUp() override {
-    if (!DisplaySet()) {
-      GTEST_SKIP() << "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    GlWindowTest::SetUp();
+    if (NotReady()) {
+      return;
     }
-    engine::platform::WindowOptions options;
-    options.vsync = false;
-    options.msaaSamples = 0;
-    if (std::string error = window.Open("ground depth", kWidth, kHeight, options); !error.empty()) {
-      GTEST_SKIP() << "no window can be opened: " << error;
-    }
-    ASSERT_TRUE(backend.Initialize());
     // Looking down at the origin from above and in front; mirrored in x as the game's camera
     // is, so that outward faces turn clockwise on screen.
     const glm::mat4 look = glm::lookAt(glm::vec3(0, 6, -6), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
@@ -86,8 +83,6 @@ class GroundDepth : public ::testing::Test {
   }
 
   TempDir dir;
-  engine::platform::SdlWindow window;
-  engine::gl::GlBackend backend;
   glm::mat4 view{1}, projection{1};
 };
 

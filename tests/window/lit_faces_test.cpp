@@ -11,6 +11,7 @@
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/gl/shaders.h"
 #include "engine/render/mesh.h"
+#include "gl_window_test.h"
 #include "png_image.h"
 #include "window_run.h"
 
@@ -44,20 +45,9 @@ std::shared_ptr<engine::Mesh> TiltedQuad(float y0, float y1, bool oneRoundTriang
   return mesh;
 }
 
-class LitFaces : public ::testing::Test {
+class LitFaces : public GlWindowTest {
  protected:
-  void SetUp() override {
-    if (!DisplaySet()) {
-      GTEST_SKIP() << "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
-    }
-    engine::platform::WindowOptions options;
-    options.vsync = false;
-    options.msaaSamples = 0;
-    if (std::string error = window.Open("lit faces", kWidth, kHeight, options); !error.empty()) {
-      GTEST_SKIP() << "no window can be opened: " << error;
-    }
-    ASSERT_TRUE(backend.Initialize());
-  }
+  LitFaces() : GlWindowTest("lit faces", kWidth, kHeight) {}
 
   // The pixel at the middle of `mesh`'s rectangle (centre height y, in clip space), drawn lit
   // under a slanted light over a dark clear colour.
@@ -98,8 +88,6 @@ class LitFaces : public ::testing::Test {
   }
 
   TempDir dir;
-  engine::platform::SdlWindow window;
-  engine::gl::GlBackend backend;
 };
 
 TEST_F(LitFaces, EveryShadingModeHasAProgramOfItsOwn) {
