@@ -53,6 +53,10 @@ class Draw2D {
   // premultiplied. The pixels are copied (the caller keeps its buffer). Returns kNoTexture when
   // the size is not positive or pixels is null.
   virtual TextureHandle CreateTexture(int width, int height, const uint8_t* rgbaPixels) = 0;
+  // A white texture whose alpha is given, width * height bytes, one a pixel, row 0 at the top
+  // (a glyph atlas): the same as CreateTexture of white pixels with that alpha. Back ends that
+  // keep one channel override it so that no RGBA copy is made; this one makes the copy.
+  virtual TextureHandle CreateAlphaTexture(int width, int height, const uint8_t* alpha);
   // Replaces a region of an existing texture (a glyph added to an atlas); `rgbaPixels` holds
   // width * height pixels of the region. A region outside the texture or an unknown handle is
   // ignored.

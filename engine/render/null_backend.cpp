@@ -31,6 +31,10 @@ TextureHandle NullBackend::CreateTexture(int width, int height, const uint8_t* r
   return handle;
 }
 
+TextureHandle NullBackend::CreateAlphaTexture(int width, int height, const uint8_t* alpha) {
+  return CreateTexture(width, height, alpha);  // only the handle and the size are kept
+}
+
 void NullBackend::UpdateTexture(TextureHandle, int, int, int, int, const uint8_t*) {}
 
 void NullBackend::DestroyTexture(TextureHandle texture) {

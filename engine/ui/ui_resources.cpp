@@ -75,12 +75,52 @@ std::unique_ptr<UiBitmap> MakeRoundedRect() {
 }  // namespace
 
 struct UiResources::FontFile {
+  // The file's bytes while a bake reads them, empty between bakes: a font file is larger than
+  // the atlases baked from it.
   std::vector<uint8_t> data;
   stbtt_fontinfo info{};
   int offset = 0;
   // By pixel height, and whether the bake covers U+0080..U+00FF; null: failed.
   std::map<std::pair<int, bool>, std::unique_ptr<UiBakedFont>> baked;
+
+  void Release() {
+    data.clear();
+    data.shrink_to_fit();
+    info = stbtt_fontinfo{};
+  }
 };
+
+namespace {
+
+// Bakes `count` glyphs from U+0020 at `pixelHeight` into the smallest square atlas of at least
+// kMinAtlasSide they fit, cut below its last row of glyphs. Empty when they do not fit a
+// kMaxAtlasSide one.
+std::vector<uint8_t> BakeAtlas(const std::vector<uint8_t>& font, int offset, int pixelHeight,
+                               int count, std::vector<stbtt_bakedchar>& chars, int& side,
+                               int& height) {
+  chars.resize(static_cast<size_t>(count));
+  std::vector<uint8_t> coverage;
+  // The atlas grows until every glyph fits a square; the rasteriser returns a row count <= 0
+  // otherwise, and else the first row it left empty.
+  for (side = kMinAtlasSide;; side *= 2) {
+    coverage.assign(static_cast<size_t>(side) * side, 0);
+    const int rows =
+        stbtt_BakeFontBitmap(font.data(), offset, static_cast<float>(pixelHeight), coverage.data(),
+                             side, side, UiBakedFont::kFirstChar, count, chars.data());
+    if (rows > 0) {
+      // Rows below the last glyph hold nothing: the atlas ends there.
+      height = std::min(rows, side);
+      coverage.resize(static_cast<size_t>(side) * static_cast<size_t>(height));
+      coverage.shrink_to_fit();
+      return coverage;
+    }
+    if (side >= kMaxAtlasSide) {
+      return {};
+    }
+  }
+}
+
+}  // namespace
 
 const UiGlyph& UiBakedFont::Glyph(uint32_t codepoint) const {
   if (codepoint < kFirstChar || codepoint >= static_cast<uint32_t>(kFirstChar + charCount)) {
@@ -180,20 +220,28 @@ UiResources::FontFile* UiResources::LoadFontFile(const std::string& path, const 
     return it->second.get();
   }
   auto file = std::make_unique<FontFile>();
-  bool ok = ReadFile(path, "font", field, user, file->data);
-  if (ok) {
-    file->offset = stbtt_GetFontOffsetForIndex(file->data.data(), 0);
-    ok = file->offset >= 0 && stbtt_InitFont(&file->info, file->data.data(), file->offset) != 0;
-    if (!ok) {
-      Log::Error(Requester("font", field, user) + "expected a TrueType font, got " + Quoted(path));
-    }
-  }
-  if (!ok) {
+  if (OpenFontData(path, *file, field, user)) {
+    file->Release();
+  } else {
     file.reset();
   }
   FontFile* result = file.get();
   fontFiles_.emplace(path, std::move(file));
   return result;
+}
+
+bool UiResources::OpenFontData(const std::string& path, FontFile& file, const char* field,
+                               const Component* user) {
+  if (!ReadFile(path, "font", field, user, file.data)) {
+    return false;
+  }
+  file.offset = stbtt_GetFontOffsetForIndex(file.data.data(), 0);
+  if (file.offset < 0 || stbtt_InitFont(&file.info, file.data.data(), file.offset) == 0) {
+    Log::Error(Requester("font", field, user) + "expected a TrueType font, got " + Quoted(path));
+    file.Release();
+    return false;
+  }
+  return true;
 }
 
 UiBakedFont* UiResources::Font(const std::string& path, int pixelHeight, const char* field,
@@ -209,34 +257,29 @@ UiBakedFont* UiResources::Font(const std::string& path, int pixelHeight, const c
   if (auto it = file->baked.find(key); it != file->baked.end()) {
     return it->second.get();
   }
+  if (!OpenFontData(path, *file, field, user)) {
+    file->baked.emplace(key, nullptr);
+    return nullptr;
+  }
   auto font = std::make_unique<UiBakedFont>();
   font->pixelHeight = pixelHeight;
   font->charCount = latin1 ? UiBakedFont::kCharCount : UiBakedFont::kAsciiCount;
-  std::vector<stbtt_bakedchar> chars(static_cast<size_t>(font->charCount));
-  std::vector<uint8_t> coverage;
-  int side = kMinAtlasSide;
-  int rows = 0;
-  // The atlas grows until every glyph fits a square; the rasteriser returns a row count <= 0
-  // otherwise, and else the first row it left empty.
-  for (;; side *= 2) {
-    coverage.assign(static_cast<size_t>(side) * side, 0);
-    rows = stbtt_BakeFontBitmap(file->data.data(), file->offset, static_cast<float>(pixelHeight),
-                                coverage.data(), side, side, UiBakedFont::kFirstChar,
-                                font->charCount, chars.data());
-    if (rows > 0) {
-      break;
-    }
-    if (side >= kMaxAtlasSide) {
-      Log::Error(Requester("font", field, user) + "expected a font whose glyphs of " +
-                 std::to_string(pixelHeight) + " pixels fit a " + std::to_string(kMaxAtlasSide) +
-                 " pixel atlas, got " + Quoted(path));
-      file->baked.emplace(key, nullptr);
-      return nullptr;
-    }
+  std::vector<stbtt_bakedchar> chars;
+  int side = 0, height = 0;
+  std::vector<uint8_t> coverage =
+      BakeAtlas(file->data, file->offset, pixelHeight, font->charCount, chars, side, height);
+  if (coverage.empty()) {
+    Log::Error(Requester("font", field, user) + "expected a font whose glyphs of " +
+               std::to_string(pixelHeight) + " pixels fit a " + std::to_string(kMaxAtlasSide) +
+               " pixel atlas, got " + Quoted(path));
+    file->Release();
+    file->baked.emplace(key, nullptr);
+    return nullptr;
   }
   float scale = stbtt_ScaleForPixelHeight(&file->info, static_cast<float>(pixelHeight));
   int ascent = 0, descent = 0, lineGap = 0;
   stbtt_GetFontVMetrics(&file->info, &ascent, &descent, &lineGap);
+  file->Release();
   font->ascent = static_cast<float>(ascent) * scale;
   font->descent = static_cast<float>(descent) * scale;
   font->lineGap = static_cast<float>(lineGap) * scale;
@@ -244,13 +287,22 @@ UiBakedFont* UiResources::Font(const std::string& path, int pixelHeight, const c
     const stbtt_bakedchar& c = chars[static_cast<size_t>(i)];
     font->glyphs[static_cast<size_t>(i)] = {c.x0, c.y0, c.x1, c.y1, c.xoff, c.yoff, c.xadvance};
   }
-  // Rows below the last glyph hold nothing: the atlas ends there.
   font->atlas.width = side;
-  font->atlas.height = std::min(rows, side);
-  coverage.resize(static_cast<size_t>(side) * static_cast<size_t>(font->atlas.height));
-  coverage.shrink_to_fit();
+  font->atlas.height = height;
   font->atlas.pixels = std::move(coverage);
   font->atlas.alphaOnly = true;
+  // The same bake gives the same pixels: the atlas can let its copy go once uploaded. The
+  // asking component may be gone by the time it is rebuilt: a failure names the field only.
+  font->atlas.rebuild = [this, path, pixelHeight, count = font->charCount,
+                         fieldName = std::string(field)] {
+    FontFile again;
+    std::vector<stbtt_bakedchar> unused;
+    int s = 0, h = 0;
+    if (!OpenFontData(path, again, fieldName.c_str(), nullptr)) {
+      return std::vector<uint8_t>{};
+    }
+    return BakeAtlas(again.data, again.offset, pixelHeight, count, unused, s, h);
+  };
   UiBakedFont* result = font.get();
   file->baked.emplace(key, std::move(font));
   return result;
@@ -258,17 +310,25 @@ UiBakedFont* UiResources::Font(const std::string& path, int pixelHeight, const c
 
 TextureHandle UiResources::Texture(UiBitmap& bitmap, Draw2D& draw) {
   if (bitmap.owner != &draw || bitmap.texture == kNoTexture) {
-    if (bitmap.alphaOnly) {
-      // Draw2D takes RGBA; the white copy lives only as long as the call.
-      std::vector<uint8_t> rgba(bitmap.pixels.size() * 4, 255);
-      for (size_t i = 0; i < bitmap.pixels.size(); ++i) {
-        rgba[i * 4 + 3] = bitmap.pixels[i];
+    if (bitmap.pixels.empty() && bitmap.rebuild) {
+      bitmap.pixels = bitmap.rebuild();
+      if (bitmap.pixels.size() !=
+          static_cast<size_t>(bitmap.width) * bitmap.height * (bitmap.alphaOnly ? 1 : 4)) {
+        bitmap.pixels.clear();  // the content changed under it: drawn untextured
       }
-      bitmap.texture = draw.CreateTexture(bitmap.width, bitmap.height, rgba.data());
+    }
+    if (bitmap.pixels.empty()) {
+      bitmap.texture = kNoTexture;
+    } else if (bitmap.alphaOnly) {
+      bitmap.texture = draw.CreateAlphaTexture(bitmap.width, bitmap.height, bitmap.pixels.data());
     } else {
       bitmap.texture = draw.CreateTexture(bitmap.width, bitmap.height, bitmap.pixels.data());
     }
     bitmap.owner = &draw;
+    if (bitmap.rebuild && bitmap.texture != kNoTexture) {
+      bitmap.pixels.clear();
+      bitmap.pixels.shrink_to_fit();
+    }
   }
   return bitmap.texture;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,10 +20,14 @@ struct UiBitmap {
   int width = 0, height = 0;
   // Row 0 at the top. Four bytes a pixel (RGBA), or, when alphaOnly, one: the alpha of a white
   // image (a glyph atlas), a quarter of the memory.
+  // With `rebuild`, they are let go once a texture holds them, and made again by it when
+  // another Draw2D needs them: the content can give them again, so memory keeps only the
+  // back end's copy.
   std::vector<uint8_t> pixels;
   bool alphaOnly = false;
   TextureHandle texture = kNoTexture;
   const Draw2D* owner = nullptr;
+  std::function<std::vector<uint8_t>()> rebuild;  // empty: the pixels are kept
 };
 
 // Placement of one glyph of a baked font, in atlas pixels and pixels from the pen position
@@ -78,6 +83,9 @@ class UiResources {
  private:
   struct FontFile;
   FontFile* LoadFontFile(const std::string& path, const char* field, const Component* user);
+  // Reads the font's file into `file` for one bake (its bytes are not kept between bakes).
+  bool OpenFontData(const std::string& path, FontFile& file, const char* field,
+                    const Component* user);
   bool ReadFile(const std::string& path, const char* what, const char* field, const Component* user,
                 std::vector<uint8_t>& out);
 

@@ -154,5 +154,33 @@ TEST_F(ContextLoss, WhiteImagesWithAlphaDrawAsGiven) {
   EXPECT_LE(Difference(imageColour("red"), red), 8) << "updated with colour";
 }
 
+// Atlases handed over as one byte a pixel (CreateAlphaTexture) draw white at that alpha, and
+// the back end's own copy brings them back in a new context.
+TEST_F(ContextLoss, AlphaTexturesDrawWhiteAtTheirAlphaBeforeAndAfterALoss) {
+  auto imageColour = [&](const std::string& name) {
+    PngImage png = Draw(name);
+    return png.AtFromBottom(png.width() * 3 / 4, png.height() / 4);
+  };
+  const Rgb white{255, 255, 255}, blue{26, 51, 230};
+  const uint8_t opaque[4] = {255, 255, 255, 255}, clear[4] = {0, 0, 0, 0};
+  const engine::TextureHandle solid = backend.CreateAlphaTexture(2, 2, opaque);
+  const engine::TextureHandle empty = backend.CreateAlphaTexture(2, 2, clear);
+  ASSERT_NE(solid, engine::kNoTexture);
+  ASSERT_NE(empty, engine::kNoTexture);
+  EXPECT_EQ(backend.CreateAlphaTexture(0, 2, opaque), engine::kNoTexture);
+  EXPECT_EQ(backend.CreateAlphaTexture(2, 2, nullptr), engine::kNoTexture);
+  for (const char* when : {"before", "after"}) {
+    if (std::string(when) == "after") {
+      backend.OnContextLost();
+      ASSERT_EQ(window.RecreateContext(), "");
+      backend.OnContextRestored();
+    }
+    texture = solid;
+    EXPECT_LE(Difference(imageColour(std::string("solid-") + when), white), 8) << when;
+    texture = empty;
+    EXPECT_LE(Difference(imageColour(std::string("empty-") + when), blue), 8) << when;
+  }
+}
+
 }  // namespace
 }  // namespace window_test

@@ -137,6 +137,10 @@ TextureHandle GlBackend::CreateTexture(int width, int height, const uint8_t* rgb
   return cache_.CreateTexture(width, height, rgbaPixels);
 }
 
+TextureHandle GlBackend::CreateAlphaTexture(int width, int height, const uint8_t* alpha) {
+  return cache_.CreateAlphaTexture(width, height, alpha);
+}
+
 void GlBackend::UpdateTexture(TextureHandle texture, int x, int y, int width, int height,
                               const uint8_t* rgbaPixels) {
   // Quads already batched with the old pixels are drawn first.

@@ -30,6 +30,7 @@ class GlBackend : public RenderBackend {
   bool SaveScreenshotPng(const std::string& path) override;
 
   TextureHandle CreateTexture(int width, int height, const uint8_t* rgbaPixels) override;
+  TextureHandle CreateAlphaTexture(int width, int height, const uint8_t* alpha) override;
   void UpdateTexture(TextureHandle texture, int x, int y, int width, int height,
                      const uint8_t* rgbaPixels) override;
   void DestroyTexture(TextureHandle texture) override;

@@ -341,6 +341,22 @@ TextureHandle ResourceCache::CreateTexture(int width, int height, const uint8_t*
   return handle;
 }
 
+TextureHandle ResourceCache::CreateAlphaTexture(int width, int height, const uint8_t* alpha) {
+  if (width <= 0 || height <= 0 || alpha == nullptr) {
+    return kNoTexture;
+  }
+  TextureHandle handle = nextTexture_++;
+  TextureEntry& entry = textures_[handle];
+  entry.width = width;
+  entry.height = height;
+  entry.alphaOnly = true;
+  entry.pixels.assign(alpha, alpha + static_cast<size_t>(width) * height);
+  if (built()) {
+    UploadTexture(entry);
+  }
+  return handle;
+}
+
 void ResourceCache::UpdateTexture(TextureHandle texture, int x, int y, int width, int height,
                                   const uint8_t* rgbaPixels) {
   auto it = textures_.find(texture);

@@ -83,6 +83,8 @@ class ResourceCache {
   GLuint spriteVbo() const { return spriteVbo_; }
 
   TextureHandle CreateTexture(int width, int height, const uint8_t* rgbaPixels);
+  // White with the given alpha, one byte a pixel, kept and uploaded as one channel.
+  TextureHandle CreateAlphaTexture(int width, int height, const uint8_t* alpha);
   void UpdateTexture(TextureHandle texture, int x, int y, int width, int height,
                      const uint8_t* rgbaPixels);
   void DestroyTexture(TextureHandle texture);

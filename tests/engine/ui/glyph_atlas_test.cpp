@@ -15,7 +15,8 @@
 namespace engine {
 namespace {
 
-// Keeps the pixels handed to it, so that a test can look at what the back end gets.
+// Keeps the pixels handed to it, so that a test can look at what the back end gets. Alpha
+// textures take Draw2D's own path, which hands them on as RGBA.
 class CapturingDraw : public test::RecordingDraw {
  public:
   TextureHandle CreateTexture(int width, int height, const uint8_t* pixels) override {
@@ -25,6 +26,16 @@ class CapturingDraw : public test::RecordingDraw {
     return RecordingDraw::CreateTexture(width, height, pixels);
   }
   std::vector<std::vector<uint8_t>> rgba;
+};
+
+// A back end that takes one byte a pixel.
+class AlphaCapturingDraw : public test::RecordingDraw {
+ public:
+  TextureHandle CreateAlphaTexture(int width, int height, const uint8_t* pixels) override {
+    alpha.emplace_back(pixels, pixels + static_cast<size_t>(width) * height);
+    return RecordingDraw::CreateTexture(width, height, pixels);
+  }
+  std::vector<std::vector<uint8_t>> alpha;
 };
 
 class GlyphAtlasTest : public test::UiTest {
@@ -66,6 +77,7 @@ TEST_F(GlyphAtlasTest, EveryGlyphLiesInsideItsAtlasAndTheAtlasEndsAtItsLastRow) 
 TEST_F(GlyphAtlasTest, TheBackEndGetsTheAtlasAsWhitePixelsWithItsCoverageAsAlpha) {
   UiBakedFont* font = Bake(40, false);
   ASSERT_NE(font, nullptr);
+  const std::vector<uint8_t> coverage = font->atlas.pixels;
   CapturingDraw draw;
   TextureHandle texture = UiResources::Texture(font->atlas, draw);
   ASSERT_NE(texture, kNoTexture);
@@ -73,22 +85,34 @@ TEST_F(GlyphAtlasTest, TheBackEndGetsTheAtlasAsWhitePixelsWithItsCoverageAsAlpha
   ASSERT_EQ(draw.textureSizes[0].width, font->atlas.width);
   ASSERT_EQ(draw.textureSizes[0].height, font->atlas.height);
   const std::vector<uint8_t>& rgba = draw.rgba[0];
-  ASSERT_EQ(rgba.size(), font->atlas.pixels.size() * 4);
+  ASSERT_EQ(rgba.size(), coverage.size() * 4);
   size_t covered = 0;
-  for (size_t i = 0; i < font->atlas.pixels.size(); ++i) {
+  for (size_t i = 0; i < coverage.size(); ++i) {
     ASSERT_EQ(rgba[i * 4], 255);
     ASSERT_EQ(rgba[i * 4 + 1], 255);
     ASSERT_EQ(rgba[i * 4 + 2], 255);
-    ASSERT_EQ(rgba[i * 4 + 3], font->atlas.pixels[i]) << "pixel " << i;
-    covered += font->atlas.pixels[i] != 0 ? 1 : 0;
+    ASSERT_EQ(rgba[i * 4 + 3], coverage[i]) << "pixel " << i;
+    covered += coverage[i] != 0 ? 1 : 0;
   }
   EXPECT_GT(covered, 0u);
+  EXPECT_TRUE(font->atlas.pixels.empty()) << "the UI kept its copy once the texture held it";
+  EXPECT_EQ(UiResources::Texture(font->atlas, draw), texture);
+  EXPECT_EQ(draw.rgba.size(), 1u) << "the same Draw2D was given the atlas again";
+}
 
-  // Drawn with another Draw2D, the same pixels are given again; the first keeps its texture.
-  CapturingDraw other;
-  UiResources::Texture(font->atlas, other);
-  ASSERT_EQ(other.rgba.size(), 1u);
-  EXPECT_EQ(other.rgba[0], rgba);
+TEST_F(GlyphAtlasTest, AnotherDrawGetsTheSameAtlasBakedAgainFromTheFont) {
+  UiBakedFont* font = Bake(40, true);
+  ASSERT_NE(font, nullptr);
+  const std::vector<uint8_t> coverage = font->atlas.pixels;
+  AlphaCapturingDraw first, second;
+  ASSERT_NE(UiResources::Texture(font->atlas, first), kNoTexture);
+  ASSERT_TRUE(font->atlas.pixels.empty());
+  ASSERT_NE(UiResources::Texture(font->atlas, second), kNoTexture);
+  ASSERT_EQ(first.alpha.size(), 1u);
+  ASSERT_EQ(second.alpha.size(), 1u);
+  EXPECT_EQ(first.alpha[0], coverage);
+  EXPECT_EQ(second.alpha[0], coverage);
+  EXPECT_TRUE(font->atlas.pixels.empty());
 }
 
 TEST_F(GlyphAtlasTest, LettersFromU0080UpComeFromALargerBakeMadeWhenATextFirstHoldsThem) {
