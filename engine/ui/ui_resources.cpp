@@ -92,32 +92,57 @@ struct UiResources::FontFile {
 
 namespace {
 
-// Bakes `count` glyphs from U+0020 at `pixelHeight` into the smallest square atlas of at least
-// kMinAtlasSide they fit, cut below its last row of glyphs. Empty when they do not fit a
-// kMaxAtlasSide one.
-std::vector<uint8_t> BakeAtlas(const std::vector<uint8_t>& font, int offset, int pixelHeight,
-                               int count, std::vector<stbtt_bakedchar>& chars, int& side,
-                               int& height) {
-  chars.resize(static_cast<size_t>(count));
-  std::vector<uint8_t> coverage;
-  // The atlas grows until every glyph fits a square; the rasteriser returns a row count <= 0
-  // otherwise, and else the first row it left empty.
-  for (side = kMinAtlasSide;; side *= 2) {
-    coverage.assign(static_cast<size_t>(side) * side, 0);
-    const int rows =
-        stbtt_BakeFontBitmap(font.data(), offset, static_cast<float>(pixelHeight), coverage.data(),
-                             side, side, UiBakedFont::kFirstChar, count, chars.data());
-    if (rows > 0) {
-      // Rows below the last glyph hold nothing: the atlas ends there.
-      height = std::min(rows, side);
-      coverage.resize(static_cast<size_t>(side) * static_cast<size_t>(height));
-      coverage.shrink_to_fit();
-      return coverage;
+// The first row below the glyphs once `count` of them from U+0020 are laid out in rows
+// `width` pixels wide, the way stbtt_BakeFontBitmap lays them out (a pixel of gap around each);
+// 0 when one glyph is wider than the atlas. The layout depends on the width alone, so the bake
+// needs no taller bitmap than this.
+int RowsNeeded(const stbtt_fontinfo& info, float scale, int count, int width) {
+  int x = 1, y = 1, bottom = 1;
+  for (int i = 0; i < count; ++i) {
+    const int glyph = stbtt_FindGlyphIndex(&info, UiBakedFont::kFirstChar + i);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+    const int w = x1 - x0, h = y1 - y0;
+    if (w + 2 >= width) {
+      return 0;
     }
-    if (side >= kMaxAtlasSide) {
+    if (x + w + 1 >= width) {
+      y = bottom;
+      x = 1;
+    }
+    x += w + 1;
+    bottom = std::max(bottom, y + h + 1);
+  }
+  return bottom;
+}
+
+// Bakes `count` glyphs from U+0020 at `pixelHeight` into the narrowest square atlas of at least
+// kMinAtlasSide they fit, cut below its last row of glyphs: only those rows are ever allocated.
+// Empty when they do not fit a kMaxAtlasSide one.
+std::vector<uint8_t> BakeAtlas(const std::vector<uint8_t>& font, const stbtt_fontinfo& info,
+                               int offset, int pixelHeight, int count,
+                               std::vector<stbtt_bakedchar>& chars, int& side, int& height) {
+  chars.resize(static_cast<size_t>(count));
+  const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelHeight));
+  for (side = kMinAtlasSide; side <= kMaxAtlasSide; side *= 2) {
+    const int rows = RowsNeeded(info, scale, count, side);
+    if (rows <= 0 || rows >= side) {
+      continue;  // wider, or as tall as the square: the next size
+    }
+    // One row more than the glyphs reach, as the rasteriser checks; the last is cut off again.
+    std::vector<uint8_t> coverage(static_cast<size_t>(side) * static_cast<size_t>(rows + 1), 0);
+    const int baked =
+        stbtt_BakeFontBitmap(font.data(), offset, static_cast<float>(pixelHeight), coverage.data(),
+                             side, rows + 1, UiBakedFont::kFirstChar, count, chars.data());
+    if (baked != rows) {
       return {};
     }
+    height = rows;
+    coverage.resize(static_cast<size_t>(side) * static_cast<size_t>(height));
+    coverage.shrink_to_fit();
+    return coverage;
   }
+  return {};
 }
 
 }  // namespace
@@ -266,8 +291,8 @@ UiBakedFont* UiResources::Font(const std::string& path, int pixelHeight, const c
   font->charCount = latin1 ? UiBakedFont::kCharCount : UiBakedFont::kAsciiCount;
   std::vector<stbtt_bakedchar> chars;
   int side = 0, height = 0;
-  std::vector<uint8_t> coverage =
-      BakeAtlas(file->data, file->offset, pixelHeight, font->charCount, chars, side, height);
+  std::vector<uint8_t> coverage = BakeAtlas(file->data, file->info, file->offset, pixelHeight,
+                                            font->charCount, chars, side, height);
   if (coverage.empty()) {
     Log::Error(Requester("font", field, user) + "expected a font whose glyphs of " +
                std::to_string(pixelHeight) + " pixels fit a " + std::to_string(kMaxAtlasSide) +
@@ -301,7 +326,7 @@ UiBakedFont* UiResources::Font(const std::string& path, int pixelHeight, const c
     if (!OpenFontData(path, again, fieldName.c_str(), nullptr)) {
       return std::vector<uint8_t>{};
     }
-    return BakeAtlas(again.data, again.offset, pixelHeight, count, unused, s, h);
+    return BakeAtlas(again.data, again.info, again.offset, pixelHeight, count, unused, s, h);
   };
   UiBakedFont* result = font.get();
   file->baked.emplace(key, std::move(font));

@@ -1,9 +1,12 @@
 // Glyph atlases: one byte a pixel in memory, cut to their rows of glyphs, ASCII unless a text
 // holds later letters.
 #include <gtest/gtest.h>
+#include <stb_truetype.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,43 @@ TEST_F(GlyphAtlasTest, EveryGlyphLiesInsideItsAtlasAndTheAtlasEndsAtItsLastRow) 
       // Something was drawn near the bottom: the crop did not cut the glyphs off.
       const auto bottom = atlas.pixels.begin() + static_cast<long>(lowest - 1) * atlas.width;
       EXPECT_TRUE(std::any_of(bottom, bottom + atlas.width, [](uint8_t a) { return a != 0; }));
+    }
+  }
+}
+
+// The atlas is baked only as tall as its rows: the glyphs must land where a bake into the
+// whole square of the same width puts them, pixel for pixel, or the text would change.
+TEST_F(GlyphAtlasTest, AtlasesMatchTheBakeIntoTheWholeSquareCutToTheSameRows) {
+  std::ifstream file(ui.resources().Locate(Text::kDefaultFont), std::ios::binary);
+  ASSERT_TRUE(file) << "the default font is not in the content";
+  const std::vector<uint8_t> ttf{std::istreambuf_iterator<char>(file), {}};
+  for (int pixelHeight : {8, 17, 40, 120, 300}) {
+    for (bool latin1 : {false, true}) {
+      SCOPED_TRACE("pixel height " + std::to_string(pixelHeight) + (latin1 ? ", latin1" : ""));
+      UiBakedFont* font = Bake(pixelHeight, latin1);
+      ASSERT_NE(font, nullptr);
+      const int side = font->atlas.width;
+      std::vector<uint8_t> square(static_cast<size_t>(side) * side);
+      std::vector<stbtt_bakedchar> chars(static_cast<size_t>(font->charCount));
+      const int rows =
+          stbtt_BakeFontBitmap(ttf.data(), 0, static_cast<float>(pixelHeight), square.data(), side,
+                               side, UiBakedFont::kFirstChar, font->charCount, chars.data());
+      ASSERT_EQ(rows, font->atlas.height);
+      square.resize(static_cast<size_t>(side) * rows);
+      EXPECT_TRUE(square == font->atlas.pixels) << "the pixels differ";
+      for (int i = 0; i < font->charCount; ++i) {
+        const UiGlyph& g = font->Glyph(static_cast<uint32_t>(UiBakedFont::kFirstChar + i));
+        const stbtt_bakedchar& c = chars[static_cast<size_t>(i)];
+        ASSERT_TRUE(g.x0 == c.x0 && g.y0 == c.y0 && g.x1 == c.x1 && g.y1 == c.y1) << "glyph " << i;
+      }
+      if (side > 256) {
+        // The next smaller square would not have held the glyphs.
+        std::vector<uint8_t> smaller(static_cast<size_t>(side / 2) * (side / 2));
+        EXPECT_LE(stbtt_BakeFontBitmap(ttf.data(), 0, static_cast<float>(pixelHeight),
+                                       smaller.data(), side / 2, side / 2, UiBakedFont::kFirstChar,
+                                       font->charCount, chars.data()),
+                  0);
+      }
     }
   }
 }
