@@ -11,8 +11,16 @@ target_link_libraries(lt_bullet INTERFACE PkgConfig::BULLET)
 
 # stb ships compiled implementations in libstb; never define STB_*_IMPLEMENTATION.
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# The static archive, where there is one, brings in only the decoders the game calls instead of
+# mapping the whole shared library.
+find_library(LT_STB_STATIC NAMES libstb.a)
 add_library(lt_stb INTERFACE)
-target_link_libraries(lt_stb INTERFACE PkgConfig::STB)
+if(LT_STB_STATIC)
+  target_include_directories(lt_stb SYSTEM INTERFACE ${STB_INCLUDE_DIRS})
+  target_link_libraries(lt_stb INTERFACE ${LT_STB_STATIC} m)
+else()
+  target_link_libraries(lt_stb INTERFACE PkgConfig::STB)
+endif()
 
 # Recast/Detour ship neither CMake config nor pkg-config.
 set(RECAST_INCLUDE_DIR /usr/include/recastnavigation)
