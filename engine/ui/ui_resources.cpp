@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -75,17 +74,16 @@ std::unique_ptr<UiBitmap> MakeRoundedRect() {
 }  // namespace
 
 struct UiResources::FontFile {
-  // The file's bytes while a bake reads them, empty between bakes: a font file is larger than
-  // the atlases baked from it.
-  std::vector<uint8_t> data;
+  // The file's bytes while a bake reads them, let go between bakes: a font file is larger than
+  // the atlases baked from it, and a bake reads only part of it.
+  FileBytes data;
   stbtt_fontinfo info{};
   int offset = 0;
   // By pixel height, and whether the bake covers U+0080..U+00FF; null: failed.
   std::map<std::pair<int, bool>, std::unique_ptr<UiBakedFont>> baked;
 
   void Release() {
-    data.clear();
-    data.shrink_to_fit();
+    data.Release();
     info = stbtt_fontinfo{};
   }
 };
@@ -119,9 +117,9 @@ int RowsNeeded(const stbtt_fontinfo& info, float scale, int count, int width) {
 // Bakes `count` glyphs from U+0020 at `pixelHeight` into the narrowest square atlas of at least
 // kMinAtlasSide they fit, cut below its last row of glyphs: only those rows are ever allocated.
 // Empty when they do not fit a kMaxAtlasSide one.
-std::vector<uint8_t> BakeAtlas(const std::vector<uint8_t>& font, const stbtt_fontinfo& info,
-                               int offset, int pixelHeight, int count,
-                               std::vector<stbtt_bakedchar>& chars, int& side, int& height) {
+std::vector<uint8_t> BakeAtlas(const uint8_t* font, const stbtt_fontinfo& info, int offset,
+                               int pixelHeight, int count, std::vector<stbtt_bakedchar>& chars,
+                               int& side, int& height) {
   chars.resize(static_cast<size_t>(count));
   const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelHeight));
   for (side = kMinAtlasSide; side <= kMaxAtlasSide; side *= 2) {
@@ -132,8 +130,8 @@ std::vector<uint8_t> BakeAtlas(const std::vector<uint8_t>& font, const stbtt_fon
     // One row more than the glyphs reach, as the rasteriser checks; the last is cut off again.
     std::vector<uint8_t> coverage(static_cast<size_t>(side) * static_cast<size_t>(rows + 1), 0);
     const int baked =
-        stbtt_BakeFontBitmap(font.data(), offset, static_cast<float>(pixelHeight), coverage.data(),
-                             side, rows + 1, UiBakedFont::kFirstChar, count, chars.data());
+        stbtt_BakeFontBitmap(font, offset, static_cast<float>(pixelHeight), coverage.data(), side,
+                             rows + 1, UiBakedFont::kFirstChar, count, chars.data());
     if (baked != rows) {
       return {};
     }
@@ -176,7 +174,7 @@ std::string UiResources::Locate(const std::string& path) const {
 }
 
 bool UiResources::ReadFile(const std::string& path, const char* what, const char* field,
-                           const Component* user, std::vector<uint8_t>& out) {
+                           const Component* user, FileBytes& out) {
   const std::string where = Requester(what, field, user);
   if (!IsContentPath(path)) {
     Log::Error(where + "expected a " + what + " path relative to the content root, got " +
@@ -201,10 +199,7 @@ bool UiResources::ReadFile(const std::string& path, const char* what, const char
                (error ? ": cannot read: " + error.message() : ": larger") + ")");
     return false;
   }
-  std::ifstream file(full, std::ios::binary);
-  out.resize(static_cast<size_t>(size));
-  if (!file ||
-      !file.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size))) {
+  if (!out.Open(full)) {
     Log::Error(where + "expected a readable " + what + " file, got " + Quoted(path) + " (" + full +
                ": cannot read)");
     return false;
@@ -219,7 +214,7 @@ UiBitmap* UiResources::Sprite(const std::string& path, const char* field, const 
   std::unique_ptr<UiBitmap> bitmap;
   if (path == Image::kRoundedRect) {
     bitmap = MakeRoundedRect();
-  } else if (std::vector<uint8_t> bytes; ReadFile(path, "sprite", field, user, bytes)) {
+  } else if (FileBytes bytes; ReadFile(path, "sprite", field, user, bytes)) {
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
                                             &height, &channels, 4);
@@ -291,8 +286,8 @@ UiBakedFont* UiResources::Font(const std::string& path, int pixelHeight, const c
   font->charCount = latin1 ? UiBakedFont::kCharCount : UiBakedFont::kAsciiCount;
   std::vector<stbtt_bakedchar> chars;
   int side = 0, height = 0;
-  std::vector<uint8_t> coverage = BakeAtlas(file->data, file->info, file->offset, pixelHeight,
-                                            font->charCount, chars, side, height);
+  std::vector<uint8_t> coverage = BakeAtlas(file->data.data(), file->info, file->offset,
+                                            pixelHeight, font->charCount, chars, side, height);
   if (coverage.empty()) {
     Log::Error(Requester("font", field, user) + "expected a font whose glyphs of " +
                std::to_string(pixelHeight) + " pixels fit a " + std::to_string(kMaxAtlasSide) +
@@ -326,7 +321,7 @@ UiBakedFont* UiResources::Font(const std::string& path, int pixelHeight, const c
     if (!OpenFontData(path, again, fieldName.c_str(), nullptr)) {
       return std::vector<uint8_t>{};
     }
-    return BakeAtlas(again.data, again.info, again.offset, pixelHeight, count, unused, s, h);
+    return BakeAtlas(again.data.data(), again.info, again.offset, pixelHeight, count, unused, s, h);
   };
   UiBakedFont* result = font.get();
   file->baked.emplace(key, std::move(font));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/draw2d.h"
+#include "engine/ui/file_bytes.h"
 
 namespace engine {
 
@@ -87,7 +88,7 @@ class UiResources {
   bool OpenFontData(const std::string& path, FontFile& file, const char* field,
                     const Component* user);
   bool ReadFile(const std::string& path, const char* what, const char* field, const Component* user,
-                std::vector<uint8_t>& out);
+                FileBytes& out);
 
   std::vector<std::string> roots_;
   // Empty unique_ptr: the file was reported unusable.
