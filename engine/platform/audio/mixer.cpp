@@ -85,8 +85,9 @@ void Mixer::Render(float* out, int frames) {
       voice.clip = nullptr;
       continue;
     }
-    const std::vector<float>& samples = voice.clip->samples;
-    const double last = static_cast<double>(samples.size() - 1);
+    const SoundClip& clip = *voice.clip;
+    const size_t count = clip.samples.size();
+    const double last = static_cast<double>(count - 1);
     for (int i = 0; i < frames; ++i) {
       if (voice.position > last) {
         voice.clip = nullptr;
@@ -95,8 +96,9 @@ void Mixer::Render(float* out, int frames) {
       // Linear interpolation between neighbours: pitch changes are small, so it is enough.
       const size_t index = static_cast<size_t>(voice.position);
       const float fraction = static_cast<float>(voice.position - static_cast<double>(index));
-      const float next = index + 1 < samples.size() ? samples[index + 1] : 0.0f;
-      out[i] += voice.gain * (samples[index] + fraction * (next - samples[index]));
+      const float here = clip.At(index);
+      const float next = index + 1 < count ? clip.At(index + 1) : 0.0f;
+      out[i] += voice.gain * (here + fraction * (next - here));
       voice.position += voice.step;
     }
     sounding += voice.clip != nullptr ? 1 : 0;

@@ -104,7 +104,7 @@ SoundClip Synthesize(const SoundEffect& effect, int sampleRate, unsigned noiseSe
       const float tone = WaveAt(wave, phase);
       const float sample = (1 - noiseShare) * tone + noiseShare * white;
       clip.samples[note * static_cast<size_t>(noteSamples) + static_cast<size_t>(i)] =
-          std::clamp(sample * level * Envelope(effect, t), -1.0f, 1.0f);
+          SoundClip::Quantize(sample * level * Envelope(effect, t));
     }
   }
   return clip;

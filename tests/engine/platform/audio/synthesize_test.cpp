@@ -67,13 +67,25 @@ TEST(Synthesize, TheEnvelopeRisesFromAndFallsToSilenceWithinTheVolume) {
   effect.noise = 0.5f;
   const SoundClip clip = Synthesize(effect, kRate);
   float peak = 0;
-  for (float s : clip.samples) {
-    peak = std::max(peak, std::fabs(s));
+  for (size_t i = 0; i < clip.samples.size(); ++i) {
+    peak = std::max(peak, std::fabs(clip.At(i)));
   }
-  EXPECT_LE(peak, effect.volume);
+  // Within the volume, give or take the half step of 16-bit samples.
+  EXPECT_LE(peak, effect.volume + 0.5f / SoundClip::kFullScale);
   EXPECT_GT(peak, effect.volume * 0.5f);
-  EXPECT_LT(std::fabs(clip.samples.front()), 0.01f);
-  EXPECT_LT(std::fabs(clip.samples.back()), 0.01f);
+  EXPECT_LT(std::fabs(clip.At(0)), 0.01f);
+  EXPECT_LT(std::fabs(clip.At(clip.samples.size() - 1)), 0.01f);
+}
+
+TEST(SoundClip, SamplesKeepTheirValueToHalfASixteenBitStepAndClampOutsideTheRange) {
+  const struct {
+    float value, stored;
+  } cases[] = {{0, 0}, {0.25f, 0.25f}, {-0.7f, -0.7f}, {1, 1}, {-1, -1}, {1.5f, 1}, {-3, -1}};
+  for (const auto& c : cases) {
+    SoundClip clip;
+    clip.samples.push_back(SoundClip::Quantize(c.value));
+    EXPECT_NEAR(clip.At(0), c.stored, 0.5f / SoundClip::kFullScale) << c.value;
+  }
 }
 
 TEST(Synthesize, NoiseRepeatsForOneSeedAndDiffersForAnother) {

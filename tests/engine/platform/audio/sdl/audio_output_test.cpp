@@ -26,7 +26,8 @@ class AudioDriver {
 SoundClip LongTone() {
   SoundClip clip;
   clip.sampleRate = kRate;
-  clip.samples.assign(kRate * 10, 0.25f);  // ten seconds: still playing when looked at
+  clip.samples.assign(kRate * 10,
+                      SoundClip::Quantize(0.25f));  // ten seconds: still playing when looked at
   return clip;
 }
 
