@@ -54,8 +54,10 @@ class Draw2D {
   // the size is not positive or pixels is null.
   virtual TextureHandle CreateTexture(int width, int height, const uint8_t* rgbaPixels) = 0;
   // A white texture whose alpha is given, width * height bytes, one a pixel, row 0 at the top
-  // (a glyph atlas): the same as CreateTexture of white pixels with that alpha. Back ends that
-  // keep one channel override it so that no RGBA copy is made; this one makes the copy.
+  // (a glyph atlas): drawn as CreateTexture of white pixels with that alpha would be. Its maker
+  // can give the pixels again, so a back end may keep no copy of them: after a lost context
+  // such a texture is gone (TextureAlive turns false) and the maker makes it anew. It takes no
+  // UpdateTexture. This default makes an RGBA copy and hands it to CreateTexture.
   virtual TextureHandle CreateAlphaTexture(int width, int height, const uint8_t* alpha);
   // Replaces a region of an existing texture (a glyph added to an atlas); `rgbaPixels` holds
   // width * height pixels of the region. A region outside the texture or an unknown handle is
@@ -63,6 +65,9 @@ class Draw2D {
   virtual void UpdateTexture(TextureHandle texture, int x, int y, int width, int height,
                              const uint8_t* rgbaPixels) = 0;
   virtual void DestroyTexture(TextureHandle texture) = 0;
+  // False for a handle this Draw2D no longer holds: destroyed, unknown, or an alpha texture
+  // lost with its context.
+  virtual bool TextureAlive(TextureHandle texture) const { return texture != kNoTexture; }
 
   virtual void FillRect(const Rect2D& rect, Color color) = 0;
   virtual void DrawImage(const Image2D& image) = 0;

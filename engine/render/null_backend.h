@@ -26,6 +26,7 @@ class NullBackend : public RenderBackend {
 
   TextureHandle CreateTexture(int width, int height, const uint8_t* rgbaPixels) override;
   TextureHandle CreateAlphaTexture(int width, int height, const uint8_t* alpha) override;
+  bool TextureAlive(TextureHandle texture) const override { return textures_.count(texture) != 0; }
   void UpdateTexture(TextureHandle texture, int x, int y, int width, int height,
                      const uint8_t* rgbaPixels) override;
   void DestroyTexture(TextureHandle texture) override;

@@ -329,7 +329,7 @@ UiBakedFont* UiResources::Font(const std::string& path, int pixelHeight, const c
 }
 
 TextureHandle UiResources::Texture(UiBitmap& bitmap, Draw2D& draw) {
-  if (bitmap.owner != &draw || bitmap.texture == kNoTexture) {
+  if (bitmap.owner != &draw || !draw.TextureAlive(bitmap.texture)) {
     if (bitmap.pixels.empty() && bitmap.rebuild) {
       bitmap.pixels = bitmap.rebuild();
       if (bitmap.pixels.size() !=

@@ -154,32 +154,39 @@ TEST_F(ContextLoss, WhiteImagesWithAlphaDrawAsGiven) {
   EXPECT_LE(Difference(imageColour("red"), red), 8) << "updated with colour";
 }
 
-// Atlases handed over as one byte a pixel (CreateAlphaTexture) draw white at that alpha, and
-// the back end's own copy brings them back in a new context.
-TEST_F(ContextLoss, AlphaTexturesDrawWhiteAtTheirAlphaBeforeAndAfterALoss) {
+// Atlases handed over as one byte a pixel (CreateAlphaTexture) draw white at that alpha. The
+// back end keeps no copy of them: a lost context takes them, their handles say so, and what
+// their maker gives again draws as before. One made while the context is gone waits for it.
+TEST_F(ContextLoss, AlphaTexturesDrawWhiteAtTheirAlphaAndGoWithTheContext) {
   auto imageColour = [&](const std::string& name) {
     PngImage png = Draw(name);
     return png.AtFromBottom(png.width() * 3 / 4, png.height() / 4);
   };
   const Rgb white{255, 255, 255}, blue{26, 51, 230};
   const uint8_t opaque[4] = {255, 255, 255, 255}, clear[4] = {0, 0, 0, 0};
-  const engine::TextureHandle solid = backend.CreateAlphaTexture(2, 2, opaque);
-  const engine::TextureHandle empty = backend.CreateAlphaTexture(2, 2, clear);
-  ASSERT_NE(solid, engine::kNoTexture);
-  ASSERT_NE(empty, engine::kNoTexture);
   EXPECT_EQ(backend.CreateAlphaTexture(0, 2, opaque), engine::kNoTexture);
   EXPECT_EQ(backend.CreateAlphaTexture(2, 2, nullptr), engine::kNoTexture);
-  for (const char* when : {"before", "after"}) {
-    if (std::string(when) == "after") {
-      backend.OnContextLost();
-      ASSERT_EQ(window.RecreateContext(), "");
-      backend.OnContextRestored();
-    }
-    texture = solid;
-    EXPECT_LE(Difference(imageColour(std::string("solid-") + when), white), 8) << when;
-    texture = empty;
-    EXPECT_LE(Difference(imageColour(std::string("empty-") + when), blue), 8) << when;
-  }
+  engine::TextureHandle solid = backend.CreateAlphaTexture(2, 2, opaque);
+  const engine::TextureHandle empty = backend.CreateAlphaTexture(2, 2, clear);
+  ASSERT_TRUE(backend.TextureAlive(solid));
+  ASSERT_TRUE(backend.TextureAlive(empty));
+  texture = solid;
+  EXPECT_LE(Difference(imageColour("solid"), white), 8);
+  texture = empty;
+  EXPECT_LE(Difference(imageColour("empty"), blue), 8);
+
+  backend.OnContextLost();
+  ASSERT_EQ(window.RecreateContext(), "");
+  const engine::TextureHandle late = backend.CreateAlphaTexture(2, 2, opaque);
+  backend.OnContextRestored();
+  EXPECT_FALSE(backend.TextureAlive(solid));
+  EXPECT_FALSE(backend.TextureAlive(empty));
+  ASSERT_TRUE(backend.TextureAlive(late)) << "made while the context was gone";
+  texture = late;
+  EXPECT_LE(Difference(imageColour("late"), white), 8);
+  solid = backend.CreateAlphaTexture(2, 2, opaque);
+  texture = solid;
+  EXPECT_LE(Difference(imageColour("solid-again"), white), 8);
 }
 
 }  // namespace

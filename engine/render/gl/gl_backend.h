@@ -34,6 +34,7 @@ class GlBackend : public RenderBackend {
   void UpdateTexture(TextureHandle texture, int x, int y, int width, int height,
                      const uint8_t* rgbaPixels) override;
   void DestroyTexture(TextureHandle texture) override;
+  bool TextureAlive(TextureHandle texture) const override { return cache_.HasTexture(texture); }
   void FillRect(const Rect2D& rect, Color color) override;
   void DrawImage(const Image2D& image) override;
 

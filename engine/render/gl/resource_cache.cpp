@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "engine/core/log.h"
@@ -145,6 +146,10 @@ bool ResourceCache::Build() {
   for (auto& [handle, entry] : textures_) {
     entry.id = 0;
     UploadTexture(entry);
+    if (entry.remade) {
+      entry.pixels.clear();  // made while the context was gone: now the texture holds it
+      entry.pixels.shrink_to_fit();
+    }
   }
   return true;
 }
@@ -157,8 +162,10 @@ void ResourceCache::DropAll() {
   spriteVao_ = spriteVbo_ = whiteTexture_ = 0;
   meshes_.clear();
   derived_.clear();
-  for (auto& [handle, entry] : textures_) {
-    entry.id = 0;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    it->second.id = 0;
+    // Without a copy the texture is gone; its maker sees it so (HasTexture) and makes it again.
+    it = it->second.remade && it->second.pixels.empty() ? textures_.erase(it) : std::next(it);
   }
 }
 
@@ -267,7 +274,7 @@ bool ResourceCache::UploadInto(const Mesh& mesh, MeshBuffers& entry) {
   return true;
 }
 
-void ResourceCache::UploadTexture(TextureEntry& entry) {
+void ResourceCache::UploadTexture(TextureEntry& entry, const uint8_t* pixels) {
   if (entry.id == 0) {
     glGenTextures(1, &entry.id);
   }
@@ -275,14 +282,14 @@ void ResourceCache::UploadTexture(TextureEntry& entry) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (entry.alphaOnly) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, entry.width, entry.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 entry.pixels.data());
+                 pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
   } else {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, entry.width, entry.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, entry.pixels.data());
+                 GL_UNSIGNED_BYTE, pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_RED);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_GREEN);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_BLUE);
@@ -350,9 +357,12 @@ TextureHandle ResourceCache::CreateAlphaTexture(int width, int height, const uin
   entry.width = width;
   entry.height = height;
   entry.alphaOnly = true;
-  entry.pixels.assign(alpha, alpha + static_cast<size_t>(width) * height);
+  entry.remade = true;
   if (built()) {
-    UploadTexture(entry);
+    UploadTexture(entry, alpha);
+  } else {
+    // No context to upload into yet: kept until Build uploads it.
+    entry.pixels.assign(alpha, alpha + static_cast<size_t>(width) * height);
   }
   return handle;
 }
@@ -365,6 +375,9 @@ void ResourceCache::UpdateTexture(TextureHandle texture, int x, int y, int width
     return;
   }
   TextureEntry& entry = it->second;
+  if (entry.remade) {
+    return;  // its maker gives it whole; there is no copy to update
+  }
   const size_t area = static_cast<size_t>(width) * height;
   bool reupload = false;
   if (entry.alphaOnly && !WhiteWithAlpha(rgbaPixels, area)) {

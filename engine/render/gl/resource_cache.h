@@ -83,8 +83,10 @@ class ResourceCache {
   GLuint spriteVbo() const { return spriteVbo_; }
 
   TextureHandle CreateTexture(int width, int height, const uint8_t* rgbaPixels);
-  // White with the given alpha, one byte a pixel, kept and uploaded as one channel.
+  // White with the given alpha, one byte a pixel, uploaded as one channel. No copy is kept once
+  // it is uploaded: a lost context takes it (see Draw2D::CreateAlphaTexture).
   TextureHandle CreateAlphaTexture(int width, int height, const uint8_t* alpha);
+  bool HasTexture(TextureHandle texture) const { return textures_.count(texture) != 0; }
   void UpdateTexture(TextureHandle texture, int x, int y, int width, int height,
                      const uint8_t* rgbaPixels);
   void DestroyTexture(TextureHandle texture);
@@ -103,10 +105,14 @@ class ResourceCache {
     // byte a pixel, read back as white through the texture's swizzle: a quarter of the memory,
     // on both sides, for the same samples.
     bool alphaOnly = false;
+    // Its maker gives the pixels again after a lost context (CreateAlphaTexture): `pixels` is
+    // empty once uploaded, and the entry goes with the context.
+    bool remade = false;
     std::vector<uint8_t> pixels;  // kept to rebuild after a lost context; 1 or 4 bytes a pixel
   };
   bool UploadInto(const Mesh& mesh, MeshBuffers& entry);
-  void UploadTexture(TextureEntry& entry);
+  void UploadTexture(TextureEntry& entry) { UploadTexture(entry, entry.pixels.data()); }
+  void UploadTexture(TextureEntry& entry, const uint8_t* pixels);
   // Turns an alpha-only entry back into RGBA (an update brought colour into it).
   static void ExpandToRgba(TextureEntry& entry);
   static void DeleteBuffers(MeshBuffers& entry);

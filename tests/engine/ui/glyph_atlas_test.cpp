@@ -38,7 +38,9 @@ class AlphaCapturingDraw : public test::RecordingDraw {
     alpha.emplace_back(pixels, pixels + static_cast<size_t>(width) * height);
     return RecordingDraw::CreateTexture(width, height, pixels);
   }
+  bool TextureAlive(TextureHandle texture) const override { return texture > lostBelow; }
   std::vector<std::vector<uint8_t>> alpha;
+  TextureHandle lostBelow = 0;  // handles up to this one went with a lost context
 };
 
 class GlyphAtlasTest : public test::UiTest {
@@ -153,6 +155,21 @@ TEST_F(GlyphAtlasTest, AnotherDrawGetsTheSameAtlasBakedAgainFromTheFont) {
   EXPECT_EQ(first.alpha[0], coverage);
   EXPECT_EQ(second.alpha[0], coverage);
   EXPECT_TRUE(font->atlas.pixels.empty());
+}
+
+TEST_F(GlyphAtlasTest, AnAtlasLostWithItsContextIsBakedAgainOnItsNextUse) {
+  UiBakedFont* font = Bake(32, false);
+  ASSERT_NE(font, nullptr);
+  const std::vector<uint8_t> coverage = font->atlas.pixels;
+  AlphaCapturingDraw draw;
+  const TextureHandle first = UiResources::Texture(font->atlas, draw);
+  EXPECT_EQ(UiResources::Texture(font->atlas, draw), first);
+  draw.lostBelow = first;
+  const TextureHandle second = UiResources::Texture(font->atlas, draw);
+  EXPECT_NE(second, first);
+  ASSERT_EQ(draw.alpha.size(), 2u);
+  EXPECT_EQ(draw.alpha[1], coverage);
+  EXPECT_EQ(UiResources::Texture(font->atlas, draw), second);
 }
 
 TEST_F(GlyphAtlasTest, LettersFromU0080UpComeFromALargerBakeMadeWhenATextFirstHoldsThem) {
