@@ -1,7 +1,9 @@
 #include "framework/ui/fade_manager.h"
 
-#include <stdexcept>
+#include <string>
 
+#include "engine/content/content_error.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/runtime.h"
@@ -26,18 +28,21 @@ FadeManager* FadeManager::Instance() {
     path = AssetPathDefault;
     fadeTemplate = runtime.LoadResource(path);
   }
+  // A fade canvas that is missing or incomplete is a content fault: the run ends with the file
+  // and the field named, as for a fault the loader finds.
   if (fadeTemplate == nullptr) {
-    throw std::runtime_error(std::string("no fade canvas: neither resource \"") + AssetPathCustom +
-                             "\" nor \"" + AssetPathDefault + "\" exists");
+    throw engine::ContentError(std::string("resources/") + AssetPathDefault + ".json", "",
+                               std::string("expected the fade canvas (or resources/") +
+                                   AssetPathCustom + ".json), got no such file");
   }
   const FadeManager* authored = fadeTemplate->GetComponent<FadeManager>();
   if (authored == nullptr) {
-    throw std::runtime_error(std::string("resource \"") + path + "\": the root object \"" +
-                             fadeTemplate->name + "\" has no FadeManager component");
+    throw engine::ContentError(engine::FieldPlace(*fadeTemplate, "components"),
+                               "expected a FadeManager component, got none");
   }
   if (authored->image == nullptr) {
-    throw std::runtime_error(std::string("resource \"") + path +
-                             "\": field \"FadeManager.image\" is not set");
+    throw engine::ContentError(engine::FieldPlace(*authored, "image"),
+                               "expected a reference to the canvas's Image, got none");
   }
   engine::GameObject* copy = runtime.persistentScene().Instantiate(*fadeTemplate);
   instance = copy->GetComponent<FadeManager>();

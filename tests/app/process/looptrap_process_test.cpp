@@ -193,6 +193,17 @@ const ContentEdit kContentFaults[] = {
        }
      },
      "expected one GameMain in a scene, got a second one"},
+    {"FadeCanvasWithoutItsManager", "resources/CanvasFade.json",
+     [](nlohmann::json& j) {
+       auto& components = j["root"]["components"];
+       for (size_t i = 0; i < components.size(); ++i) {
+         if (components[i]["type"] == "FadeManager") {
+           components.erase(i);
+           break;
+         }
+       }
+     },
+     "resources/CanvasFade.json: root.components: expected a FadeManager component, got none"},
     {"SettingsWithoutHoleTemplate", "assets/settings/GameSettings.json",
      [](nlohmann::json& j) { j.erase("holeEc"); },
      "assets/settings/GameSettings.json: holeEc: expected a reference to the hole template"},

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/content/content_error.h"
 #include "engine/core/color.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
@@ -276,9 +277,14 @@ TEST(FadeContentErrorTest, MissingOrIncompleteTemplatesNameTheResourceAndCreateN
     const char* expected;
   };
   const Case cases[] = {
-      {"no resource", false, false, "neither resource \"CustomCanvasFade\" nor \"CanvasFade\""},
-      {"no FadeManager", true, false, "resource \"CanvasFade\": the root object"},
-      {"no image", true, true, "resource \"CanvasFade\": field \"FadeManager.image\""},
+      {"no resource", false, false,
+       "resources/CanvasFade.json: expected the fade canvas (or "
+       "resources/CustomCanvasFade.json), got no such file"},
+      {"no FadeManager", true, false,
+       "object \"CanvasFade\": components: expected a FadeManager component, got none"},
+      {"no image", true, true,
+       "FadeManager on \"CanvasFade\": image: expected a reference to the canvas's Image, got "
+       "none"},
   };
   for (const Case& c : cases) {
     FadeContent content;
@@ -295,7 +301,7 @@ TEST(FadeContentErrorTest, MissingOrIncompleteTemplatesNameTheResourceAndCreateN
     try {
       FadeManager::Instance();
       ADD_FAILURE() << c.what << ": no error";
-    } catch (const std::runtime_error& e) {
+    } catch (const engine::ContentError& e) {
       EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos)
           << c.what << ": " << e.what();
     }
