@@ -5,6 +5,7 @@
 #include "engine/animation/animation_system.h"
 #include "engine/animation/two_bone_ik.h"
 #include "engine/core/log.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/runtime.h"
@@ -22,8 +23,10 @@ namespace {
 // 1/60 s ends on its 12th frame despite rounding.
 constexpr float kFadeEndSlack = 1e-5f;
 
-std::string_view ObjectName(const Component& c) {
-  return c.gameObject() != nullptr ? std::string_view(c.gameObject()->name) : std::string_view();
+// The file a controller was read from, as the loader names it ("assets/animation/x.json").
+std::string ControllerFile(const AnimatorController& controller) {
+  return controller.assetPath.empty() ? std::string("a controller made by code")
+                                      : "assets/" + controller.assetPath + ".json";
 }
 
 }  // namespace
@@ -100,8 +103,9 @@ void Animator::SampleState(int state, float time, Pose& out) const {
 
 void Animator::CrossFade(std::string_view state, float seconds) {
   if (controller == nullptr) {
-    Log::Error("Animator on \"" + std::string(ObjectName(*this)) +
-               "\" has no controller; CrossFade(\"" + std::string(state) + "\") ignored");
+    Log::Error(ContentMessage(*this, "controller",
+                              "expected an animator controller, got none; CrossFade(\"" +
+                                  std::string(state) + "\") ignored"));
     return;
   }
   if (!EnsureBound()) {
@@ -109,8 +113,9 @@ void Animator::CrossFade(std::string_view state, float seconds) {
   }
   int index = binding_->FindState(state);
   if (index < 0) {
-    Log::Error("Animator on \"" + std::string(ObjectName(*this)) + "\": controller \"" +
-               controller->assetPath + "\" has no state \"" + std::string(state) + "\"");
+    Log::Error(ContentMessage(*this, "controller",
+                              "expected a controller with a state \"" + std::string(state) +
+                                  "\", got " + ControllerFile(*controller) + " without one"));
     return;
   }
   if (index == state_) {

@@ -148,7 +148,8 @@ TEST(Animator, UnknownStateIsLoggedOnceAndThePresentStateGoesOn) {
   ErrorLog log;
   animator->CrossFade("Jump", 0.2f);
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_NE(log.lines[0].find("\"test/controller\""), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[0].find("got assets/test/controller.json without one"), std::string::npos)
+      << log.lines[0];
   EXPECT_NE(log.lines[0].find("\"Jump\""), std::string::npos) << log.lines[0];
   EXPECT_EQ(animator->currentState(), "Low");
   EXPECT_FALSE(animator->isInTransition());

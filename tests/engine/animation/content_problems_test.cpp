@@ -116,7 +116,10 @@ TEST(AnimationContent, CrossFadeWithoutAControllerIsReported) {
   animator->CrossFade("Run", 0.2f);
   scene.Frames(1);
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_NE(log.lines[0].find("\"Bare\" has no controller"), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[0].find(
+                "Animator on \"Bare\": controller: expected an animator controller, got none"),
+            std::string::npos)
+      << log.lines[0];
   EXPECT_EQ(animator->currentState(), "");
 }
 
