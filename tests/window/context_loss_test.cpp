@@ -73,13 +73,7 @@ class ContextLoss : public GlWindowTest {
     backend.DrawImage(image);
     backend.EndFrame();
 
-    const std::string path = (dir.path() / (name + ".png")).string();
-    PngImage png;
-    std::string error;
-    EXPECT_TRUE(backend.SaveScreenshotPng(path));
-    EXPECT_TRUE(png.Load(path, error)) << error;
-    window.Swap();
-    return png;
+    return ReadBack(name);
   }
 
   // The three colours of a frame drawn by Draw, at points away from the edges.
@@ -93,7 +87,6 @@ class ContextLoss : public GlWindowTest {
     EXPECT_LE(Difference(png.AtFromBottom(w / 4, h / 4), blue), 8) << when << ": the clear";
   }
 
-  TempDir dir;
   engine::TextureHandle texture = engine::kNoTexture;
   std::shared_ptr<engine::Mesh> mesh = UpperLeftQuad();
 };

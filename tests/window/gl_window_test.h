@@ -6,6 +6,7 @@
 
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/gl/gl_backend.h"
+#include "png_image.h"
 #include "window_run.h"
 
 namespace window_test {
@@ -35,6 +36,19 @@ class GlWindowTest : public ::testing::Test {
   // True when SetUp skipped the test or failed, so a derived SetUp must stop.
   bool NotReady() const { return IsSkipped() || HasFatalFailure(); }
 
+  // The frame just ended, read back through the back end's screenshot as `name`.png (kept in
+  // the test's folder to look at); then the frame is shown. Empty when it could not be read.
+  PngImage ReadBack(const std::string& name) {
+    const std::string path = (dir.path() / (name + ".png")).string();
+    PngImage png;
+    std::string error;
+    EXPECT_TRUE(backend.SaveScreenshotPng(path));
+    EXPECT_TRUE(png.Load(path, error)) << error;
+    window.Swap();
+    return png;
+  }
+
+  TempDir dir;
   engine::platform::SdlWindow window;
   engine::gl::GlBackend backend;
 

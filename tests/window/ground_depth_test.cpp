@@ -65,13 +65,7 @@ class GroundDepth : public GlWindowTest {
     backend.BeginFrame(frameView);
     backend.DrawScene(frame);
     backend.EndFrame();
-    const std::string path = (dir.path() / (name + ".png")).string();
-    PngImage png;
-    std::string error;
-    EXPECT_TRUE(backend.SaveScreenshotPng(path));
-    EXPECT_TRUE(png.Load(path, error)) << error;
-    window.Swap();
-    return png;
+    return ReadBack(name);
   }
 
   // The colour of the pixel a world point lands on.
@@ -82,7 +76,6 @@ class GroundDepth : public GlWindowTest {
     return png.AtFromBottom(static_cast<int>(x), static_cast<int>(y));
   }
 
-  TempDir dir;
   glm::mat4 view{1}, projection{1};
 };
 

@@ -75,19 +75,12 @@ class LitFaces : public GlWindowTest {
     backend.DrawScene(frame);
     backend.EndFrame();
 
-    const std::string path = (dir.path() / (name + ".png")).string();
-    PngImage png;
-    std::string error;
-    EXPECT_TRUE(backend.SaveScreenshotPng(path));
-    EXPECT_TRUE(png.Load(path, error)) << error;
-    window.Swap();
+    PngImage png = ReadBack(name);
     if (png.width() == 0) {
       return {};
     }
     return png.AtFromBottom(png.width() / 2, static_cast<int>((y + 1) / 2 * png.height()));
   }
-
-  TempDir dir;
 };
 
 TEST_F(LitFaces, EveryShadingModeHasAProgramOfItsOwn) {
