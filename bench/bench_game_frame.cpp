@@ -416,6 +416,72 @@ class StateDigest {
 };
 
 // Runs the settling frames, then the measured ones, checking the premise on both sides.
+// Where a frame's time goes, by the engine's frame phases: the clock is called at the end of
+// each phase (it is added after every module's handler), so the time from one mark to the next
+// is the work done between them. Reported as the mean milliseconds a frame of each part.
+class PhaseClock : public engine::FrameHandler {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit PhaseClock(engine::Runtime& runtime) : runtime_(runtime) {
+    for (engine::FramePhase phase : kMarked) {
+      runtime_.AddFrameHandler(phase, this);
+    }
+  }
+  ~PhaseClock() override { runtime_.RemoveFrameHandler(this); }
+  PhaseClock(const PhaseClock&) = delete;
+  PhaseClock& operator=(const PhaseClock&) = delete;
+
+  void RunPhase(engine::FramePhase phase, float /*deltaTime*/) override {
+    marks_[static_cast<size_t>(phase)] = Clock::now();
+  }
+
+  // Adds the frame that ran from `start` to `end` to the sums.
+  void Count(Clock::time_point start, Clock::time_point end) {
+    using engine::FramePhase;
+    // The fixed-update behaviours and the physics steps run between the input and the UI
+    // events; the update behaviours, routines and tweens before the animation.
+    const double parts[] = {Span(FramePhase::Input, FramePhase::UiEvents),
+                            Span(FramePhase::UiEvents, FramePhase::Tweens),
+                            Span(FramePhase::Tweens, FramePhase::Animation),
+                            Span(FramePhase::Animation, FramePhase::Navigation),
+                            Span(FramePhase::Navigation, FramePhase::Render)};
+    double rest = Milliseconds(start, end);
+    for (size_t part = 0; part < std::size(parts); ++part) {
+      sums_[part] += parts[part];
+      rest -= parts[part];
+    }
+    sums_[std::size(parts)] += rest;
+    ++frames_;
+  }
+
+  void Report(benchmark::State& state) const {
+    for (size_t part = 0; part < kParts && frames_ > 0; ++part) {
+      state.counters[kNames[part]] = sums_[part] / static_cast<double>(frames_);
+    }
+  }
+
+ private:
+  static constexpr engine::FramePhase kMarked[] = {
+      engine::FramePhase::Input,     engine::FramePhase::UiEvents,   engine::FramePhase::Tweens,
+      engine::FramePhase::Animation, engine::FramePhase::Navigation, engine::FramePhase::Render};
+  static constexpr size_t kParts = 6;
+  static constexpr const char* kNames[kParts] = {"physics_ms",    "behaviours_ms", "animation_ms",
+                                                 "navigation_ms", "render_ms",     "other_ms"};
+
+  static double Milliseconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+  }
+  double Span(engine::FramePhase from, engine::FramePhase to) const {
+    return Milliseconds(marks_[static_cast<size_t>(from)], marks_[static_cast<size_t>(to)]);
+  }
+
+  engine::Runtime& runtime_;
+  Clock::time_point marks_[static_cast<size_t>(engine::FramePhase::Render) + 1] = {};
+  double sums_[kParts] = {};
+  long frames_ = 0;
+};
+
 void MeasureChase(benchmark::State& state, HeadlessGame& game, const std::vector<Entity*>& enemies,
                   bool holeOpen, int settleFrames = kSettleFrames) {
   StateDigest digest;
@@ -429,17 +495,19 @@ void MeasureChase(benchmark::State& state, HeadlessGame& game, const std::vector
   }
   std::vector<double> frames;
   frames.reserve(static_cast<size_t>(state.max_iterations));
+  PhaseClock phases(game.runtime());
   const long before = AllocationCount();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     game.Step();
-    frames.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count());
+    const auto end = std::chrono::steady_clock::now();
+    frames.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    phases.Count(start, end);
     digest.Write(game, "measured");
   }
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(AllocationCount() - before),
                                                 benchmark::Counter::kAvgIterations);
+  phases.Report(state);
   // The slowest frames matter as much as the mean: a frame over budget is a dropped frame.
   std::sort(frames.begin(), frames.end());
   if (!frames.empty()) {

@@ -12,6 +12,13 @@
 //                                              LOOPTRAP_STARTUP_TRACE set it writes "startup:
 //                                              first frame shown" after the first swap, the
 //                                              line the game writes at the same point
+//   bench_minimal_window --frames N --game-shaders
+//                                              the same, but first builds the game's shader
+//                                              programs as its back end does and draws one
+//                                              small triangle with each on every frame: the
+//                                              least a program pays to draw with those shaders
+//                                              (a software GL compiles each one on first use),
+//                                              to tell that cost from the game's own
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -22,12 +29,110 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/render/gl/gl.h"
+#include "engine/render/gl/shaders.h"
 
 namespace {
+
+// The game's shader programs, built from the back end's sources with the same "#define MODE n"
+// line after the version line, each drawing one triangle a frame.
+class GameShaderTriangles {
+ public:
+  // An empty string on success.
+  std::string Build() {
+    programs_.push_back(Link(engine::gl::kShader_sprite_vert, engine::gl::kShader_sprite_frag, ""));
+    for (int mode = 0; mode < engine::gl::kMeshModeCount; ++mode) {
+      programs_.push_back(Link(engine::gl::kShader_mesh_vert, engine::gl::kShader_mesh_frag,
+                               "#define MODE " + std::to_string(mode) + "\n"));
+    }
+    for (GLuint program : programs_) {
+      if (program == 0) {
+        return "a game shader does not build";
+      }
+    }
+    glReleaseShaderCompiler();
+    // One small triangle near a corner, in both the sprite's pixel space and clip space.
+    const float corners[] = {10, 10, 0, 30, 10, 0, 10, 30, 0};
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    // The per-instance attributes the mesh programs read, as constants: an identity placement
+    // and normal matrix, a white tint.
+    for (GLuint column = 0; column < 4; ++column) {
+      const float unit[4] = {column == 0 ? 1.f : 0.f, column == 1 ? 1.f : 0.f,
+                             column == 2 ? 1.f : 0.f, column == 3 ? 1.f : 0.f};
+      glVertexAttrib4fv(4 + column, unit);
+      if (column < 3) {
+        glVertexAttrib3f(8 + column, unit[0], unit[1], unit[2]);
+      }
+    }
+    glVertexAttrib4f(2, 1, 1, 1, 1);
+    glVertexAttrib4f(11, 1, 1, 1, 1);
+    return "";
+  }
+
+  void Draw() const {
+    // Pixels to clip space for the mesh programs, so that every triangle covers a few pixels.
+    const float toClip[16] = {2.f / 750, 0, 0, 0, 0, 2.f / 1335, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1};
+    glBindVertexArray(vao_);
+    for (GLuint program : programs_) {
+      glUseProgram(program);
+      glUniform2f(glGetUniformLocation(program, "uScreenSize"), 750, 1335);
+      glUniformMatrix4fv(glGetUniformLocation(program, "uViewProjection"), 1, GL_FALSE, toClip);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+  }
+
+  ~GameShaderTriangles() {
+    for (GLuint program : programs_) {
+      glDeleteProgram(program);
+    }
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+  }
+
+ private:
+  static GLuint Compile(GLenum type, const char* source, const std::string& prelude) {
+    const char* lineEnd = std::strchr(source, '\n');
+    const int versionLength = lineEnd != nullptr ? static_cast<int>(lineEnd - source + 1)
+                                                 : static_cast<int>(std::strlen(source));
+    const char* parts[3] = {source, prelude.c_str(), source + versionLength};
+    const GLint lengths[3] = {versionLength, static_cast<GLint>(prelude.size()), -1};
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 3, parts, lengths);
+    glCompileShader(shader);
+    return shader;
+  }
+  static GLuint Link(const char* vertex, const char* fragment, const std::string& prelude) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, prelude);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, prelude);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+      glDeleteProgram(program);
+      return 0;
+    }
+    return program;
+  }
+
+  std::vector<GLuint> programs_;
+  GLuint vao_ = 0;
+  GLuint vbo_ = 0;
+};
 
 struct MinimalWindow {
   SDL_Window* window = nullptr;
@@ -57,12 +162,15 @@ struct MinimalWindow {
     SDL_GL_SetSwapInterval(0);
     return "";
   }
-  void Frame() {
+  void Frame(const GameShaderTriangles* triangles = nullptr) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
     }
     glClearColor(0.5f, 0.8f, 0.95f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (triangles != nullptr) {
+      triangles->Draw();
+    }
     SDL_GL_SwapWindow(window);
   }
   ~MinimalWindow() {
@@ -122,16 +230,28 @@ BENCHMARK(BM_MinimalWindowFrame)->Iterations(1)->UseManualTime()->Unit(benchmark
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--frames") == 0) {
+  const bool gameShaders = argc == 4 && std::strcmp(argv[3], "--game-shaders") == 0;
+  if ((argc == 3 || gameShaders) && std::strcmp(argv[1], "--frames") == 0) {
     const int frames = std::atoi(argv[2]);
     MinimalWindow window;
     if (std::string error = window.Open(); !error.empty()) {
       std::fprintf(stderr, "bench_minimal_window: %s\n", error.c_str());
       return 1;
     }
+    std::optional<GameShaderTriangles> triangles;
+    if (gameShaders) {
+      if (std::string error = triangles.emplace().Build(); !error.empty()) {
+        std::fprintf(stderr, "bench_minimal_window: %s\n", error.c_str());
+        return 1;
+      }
+    }
     const bool trace = std::getenv("LOOPTRAP_STARTUP_TRACE") != nullptr;
     for (int i = 0; i < frames; ++i) {
-      window.Frame();
+      window.Frame(triangles ? &*triangles : nullptr);
+      if (i == 0 && triangles && glGetError() != GL_NO_ERROR) {
+        std::fputs("bench_minimal_window: drawing with the game's shaders failed\n", stderr);
+        return 1;
+      }
       if (i == 0 && trace) {
         std::fputs("startup: first frame shown\n", stderr);
         std::fflush(stderr);

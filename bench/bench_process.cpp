@@ -203,8 +203,42 @@ void BM_PeakMemory(benchmark::State& state) {
       {{"", [](const ChildResult& r) { return r.peakMegabytes; }}}, "megabytes");
 }
 
+// The same two figures against the minimal program that also builds the game's shader programs
+// and draws one triangle with each: what a software GL charges any program for those shaders
+// (compiling them, its compiler's code and state) is then on both sides, and "over" is the
+// game's own.
+void BM_StartToFirstFrameOverGameShaders(benchmark::State& state) {
+  Compare<Measure>(
+      state,
+      [](const std::string& dataDir) {
+        return std::vector<std::string>{LOOPTRAP_EXE, "--frames", "1", "--data-dir", dataDir};
+      },
+      {MINIMAL_WINDOW_EXE, "--frames", "1", "--game-shaders"},
+      {{"", [](const ChildResult& r) { return r.firstFrameSeconds * 1000; }}}, "milliseconds");
+}
+
+void BM_PeakMemoryOverGameShaders(benchmark::State& state) {
+  Compare<Measure>(
+      state,
+      [](const std::string& dataDir) {
+        return std::vector<std::string>{
+            LOOPTRAP_EXE, "--frames", "300",        "--input", LOOPTRAP_DEMO_SCRIPT, "--level", "1",
+            "--seed",     "1",        "--data-dir", dataDir};
+      },
+      {MINIMAL_WINDOW_EXE, "--frames", "300", "--game-shaders"},
+      {{"", [](const ChildResult& r) { return r.peakMegabytes; }}}, "megabytes");
+}
+
 BENCHMARK(BM_StartToFirstFrame)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemory)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstFrameOverGameShaders)
+    ->Iterations(9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemoryOverGameShaders)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
