@@ -88,6 +88,8 @@ int RunExtras::Finish(int64_t frames) {
                  "%d drops, %.2f s\n",
                  played, played == 1 ? "" : "s", outcomes_->cleared(), outcomes_->failed(),
                  timeouts_, stats.loops, stats.drops, static_cast<double>(frames) / 60.0);
+    // Out now: a leak checker that finds something ends the process without flushing it.
+    std::fflush(out);
   }
   outcomes_.reset();
   return status;
