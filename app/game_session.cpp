@@ -35,9 +35,9 @@ StderrLog::~StderrLog() {
 
 GameSession::GameSession(const Options& options, std::unique_ptr<engine::RenderBackend> backend,
                          std::unique_ptr<engine::InputSource> input)
-    : stderrLog_(!options.eventsFile.empty(),
-                 (std::filesystem::path(options.dataDir) / engine::Preferences::kFileName)
-                     .string()) {
+    : stderrLog_(
+          !options.eventsFile.empty(),
+          (std::filesystem::path(options.dataDir) / engine::Preferences::kFileName).string()) {
   if (!options.eventsFile.empty()) {
     std::string error;
     events_ = EventStream::Open(options.eventsFile, error);

@@ -13,7 +13,8 @@
 // rasterising and the copy to the display); cpu_ms, the process's CPU time a frame over all its
 // threads (steadier than the wall time on a busy machine); frames (how many were timed), chasing
 // (enemies moving 200 frames in, all of them when the premise holds), draws, triangles and
-// ground_depth (1 when the ground went through the depth test) of the last frame; the label gives the drawable size and the GL renderer.
+// ground_depth (1 when the ground went through the depth test) of the last frame; the label gives
+// the drawable size and the GL renderer.
 //
 // LOOPTRAP_BENCH_SCREENSHOT=DIR times nothing: it writes DIR/arena-N.png instead, a still of
 // frame kShotFrame with the N enemies packed in front of the character (in the timed runs they

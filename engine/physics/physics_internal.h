@@ -42,7 +42,7 @@ struct ColliderProxy {
   bool trigger = false;  // as built
   bool inWorld = false;  // `object` is in the Bullet world
   bool dirty = false;    // waits in Impl::dirtyColliders to be rebuilt
-  BodyPose lastPose;         // standalone: the object's pose last given to Bullet
+  BodyPose lastPose;     // standalone: the object's pose last given to Bullet
 };
 
 // A registered Rigidbody.
@@ -58,7 +58,7 @@ struct BodyProxy {
   bool built = false;
   bool inWorld = false;
   bool dirty = false;  // waits in Impl::dirtyBodies to be rebuilt
-  BodyPose lastPose;       // the object's pose last given to or taken from Bullet
+  BodyPose lastPose;   // the object's pose last given to or taken from Bullet
 };
 
 // Pairs are formed only between objects whose layers collide, never within one body, never

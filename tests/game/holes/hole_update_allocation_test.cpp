@@ -2,8 +2,8 @@
 // not touch the heap.
 #include <gtest/gtest.h>
 
-#include "tests/support/allocation_counter.h"
 #include "tests/game/holes/hole_level.h"
+#include "tests/support/allocation_counter.h"
 
 namespace holes_test {
 namespace {
