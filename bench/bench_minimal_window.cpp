@@ -14,11 +14,12 @@
 //                                              line the game writes at the same point
 //   bench_minimal_window --frames N --game-shaders
 //                                              the same, but first builds the game's shader
-//                                              programs as its back end does and draws one
-//                                              small triangle with each on every frame: the
-//                                              least a program pays to draw with those shaders
-//                                              (a software GL compiles each one on first use),
-//                                              to tell that cost from the game's own
+//                                              programs with its back end's resource cache
+//                                              and draws one small triangle with each on
+//                                              every frame: the least a program pays to draw
+//                                              with those shaders (a software GL compiles
+//                                              each on first use), to tell that cost from
+//                                              the game's own
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -34,27 +35,21 @@
 #include <vector>
 
 #include "engine/render/gl/gl.h"
+#include "engine/render/gl/resource_cache.h"
 #include "engine/render/gl/shaders.h"
 
 namespace {
 
-// The game's shader programs, built from the back end's sources with the same "#define MODE n"
-// line after the version line, each drawing one triangle a frame.
+// The game's shader programs, built by the back end's own resource cache, each drawing one
+// small triangle a frame.
 class GameShaderTriangles {
  public:
   // An empty string on success.
   std::string Build() {
-    programs_.push_back(Link(engine::gl::kShader_sprite_vert, engine::gl::kShader_sprite_frag, ""));
-    for (int mode = 0; mode < engine::gl::kMeshModeCount; ++mode) {
-      programs_.push_back(Link(engine::gl::kShader_mesh_vert, engine::gl::kShader_mesh_frag,
-                               "#define MODE " + std::to_string(mode) + "\n"));
+    if (!cache_.Build()) {
+      return "the game's shader programs do not build";
     }
-    for (GLuint program : programs_) {
-      if (program == 0) {
-        return "a game shader does not build";
-      }
-    }
-    glReleaseShaderCompiler();
+    glReleaseShaderCompiler();  // as the back end does once its programs are linked
     // One small triangle near a corner, in both the sprite's pixel space and clip space.
     const float corners[] = {10, 10, 0, 30, 10, 0, 10, 30, 0};
     glGenVertexArrays(1, &vao_);
@@ -80,56 +75,29 @@ class GameShaderTriangles {
   }
 
   void Draw() const {
+    glBindVertexArray(vao_);
+    const auto& sprite = cache_.spriteProgram();
+    glUseProgram(sprite.id);
+    glUniform2f(sprite.screenSize, 750, 1335);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     // Pixels to clip space for the mesh programs, so that every triangle covers a few pixels.
     const float toClip[16] = {2.f / 750, 0, 0, 0, 0, 2.f / 1335, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1};
-    glBindVertexArray(vao_);
-    for (GLuint program : programs_) {
-      glUseProgram(program);
-      glUniform2f(glGetUniformLocation(program, "uScreenSize"), 750, 1335);
-      glUniformMatrix4fv(glGetUniformLocation(program, "uViewProjection"), 1, GL_FALSE, toClip);
+    for (int mode = 0; mode < engine::gl::kMeshModeCount; ++mode) {
+      const auto& mesh = cache_.meshProgram(mode);
+      glUseProgram(mesh.id);
+      glUniformMatrix4fv(mesh.viewProjection, 1, GL_FALSE, toClip);
       glDrawArrays(GL_TRIANGLES, 0, 3);
     }
   }
 
   ~GameShaderTriangles() {
-    for (GLuint program : programs_) {
-      glDeleteProgram(program);
-    }
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
+    cache_.DeleteAll();
   }
 
  private:
-  static GLuint Compile(GLenum type, const char* source, const std::string& prelude) {
-    const char* lineEnd = std::strchr(source, '\n');
-    const int versionLength = lineEnd != nullptr ? static_cast<int>(lineEnd - source + 1)
-                                                 : static_cast<int>(std::strlen(source));
-    const char* parts[3] = {source, prelude.c_str(), source + versionLength};
-    const GLint lengths[3] = {versionLength, static_cast<GLint>(prelude.size()), -1};
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 3, parts, lengths);
-    glCompileShader(shader);
-    return shader;
-  }
-  static GLuint Link(const char* vertex, const char* fragment, const std::string& prelude) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, prelude);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, prelude);
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-      glDeleteProgram(program);
-      return 0;
-    }
-    return program;
-  }
-
-  std::vector<GLuint> programs_;
+  engine::gl::ResourceCache cache_;
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
 };

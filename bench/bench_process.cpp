@@ -179,28 +179,32 @@ void Compare(benchmark::State& state, GameCommand game, const std::vector<std::s
 
 using Measure = double (*)(const ChildResult&);
 
+// The game shows its first frame and exits.
+std::vector<std::string> GameFirstFrame(const std::string& dataDir) {
+  return {LOOPTRAP_EXE, "--frames", "1", "--data-dir", dataDir};
+}
+// The game plays 300 frames of level 1 from the demo script.
+std::vector<std::string> GameLevelOneDemo(const std::string& dataDir) {
+  return {LOOPTRAP_EXE, "--frames", "300",        "--input", LOOPTRAP_DEMO_SCRIPT, "--level", "1",
+          "--seed",     "1",        "--data-dir", dataDir};
+}
+double FirstFrameMilliseconds(const ChildResult& r) {
+  return r.firstFrameSeconds * 1000;
+}
+double PeakMegabytes(const ChildResult& r) {
+  return r.peakMegabytes;
+}
+
 void BM_StartToFirstFrame(benchmark::State& state) {
-  Compare<Measure>(
-      state,
-      [](const std::string& dataDir) {
-        return std::vector<std::string>{LOOPTRAP_EXE, "--frames", "1", "--data-dir", dataDir};
-      },
-      {MINIMAL_WINDOW_EXE, "--frames", "1"},
-      {{"", [](const ChildResult& r) { return r.firstFrameSeconds * 1000; }},
-       {"exit", [](const ChildResult& r) { return r.seconds * 1000; }}},
-      "milliseconds");
+  Compare<Measure>(state, GameFirstFrame, {MINIMAL_WINDOW_EXE, "--frames", "1"},
+                   {{"", FirstFrameMilliseconds},
+                    {"exit", [](const ChildResult& r) { return r.seconds * 1000; }}},
+                   "milliseconds");
 }
 
 void BM_PeakMemory(benchmark::State& state) {
-  Compare<Measure>(
-      state,
-      [](const std::string& dataDir) {
-        return std::vector<std::string>{
-            LOOPTRAP_EXE, "--frames", "300",        "--input", LOOPTRAP_DEMO_SCRIPT, "--level", "1",
-            "--seed",     "1",        "--data-dir", dataDir};
-      },
-      {MINIMAL_WINDOW_EXE, "--frames", "300"},
-      {{"", [](const ChildResult& r) { return r.peakMegabytes; }}}, "megabytes");
+  Compare<Measure>(state, GameLevelOneDemo, {MINIMAL_WINDOW_EXE, "--frames", "300"},
+                   {{"", PeakMegabytes}}, "megabytes");
 }
 
 // The same two figures against the minimal program that also builds the game's shader programs
@@ -208,25 +212,14 @@ void BM_PeakMemory(benchmark::State& state) {
 // (compiling them, its compiler's code and state) is then on both sides, and "over" is the
 // game's own.
 void BM_StartToFirstFrameOverGameShaders(benchmark::State& state) {
-  Compare<Measure>(
-      state,
-      [](const std::string& dataDir) {
-        return std::vector<std::string>{LOOPTRAP_EXE, "--frames", "1", "--data-dir", dataDir};
-      },
-      {MINIMAL_WINDOW_EXE, "--frames", "1", "--game-shaders"},
-      {{"", [](const ChildResult& r) { return r.firstFrameSeconds * 1000; }}}, "milliseconds");
+  Compare<Measure>(state, GameFirstFrame, {MINIMAL_WINDOW_EXE, "--frames", "1", "--game-shaders"},
+                   {{"", FirstFrameMilliseconds}}, "milliseconds");
 }
 
 void BM_PeakMemoryOverGameShaders(benchmark::State& state) {
-  Compare<Measure>(
-      state,
-      [](const std::string& dataDir) {
-        return std::vector<std::string>{
-            LOOPTRAP_EXE, "--frames", "300",        "--input", LOOPTRAP_DEMO_SCRIPT, "--level", "1",
-            "--seed",     "1",        "--data-dir", dataDir};
-      },
-      {MINIMAL_WINDOW_EXE, "--frames", "300", "--game-shaders"},
-      {{"", [](const ChildResult& r) { return r.peakMegabytes; }}}, "megabytes");
+  Compare<Measure>(state, GameLevelOneDemo,
+                   {MINIMAL_WINDOW_EXE, "--frames", "300", "--game-shaders"}, {{"", PeakMegabytes}},
+                   "megabytes");
 }
 
 BENCHMARK(BM_StartToFirstFrame)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
