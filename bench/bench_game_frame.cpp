@@ -415,7 +415,6 @@ class StateDigest {
   long frame_ = 0;
 };
 
-// Runs the settling frames, then the measured ones, checking the premise on both sides.
 // Where a frame's time goes, by the engine's frame phases: the clock is called at the end of
 // each phase (it is added after every module's handler), so the time from one mark to the next
 // is the work done between them. Reported as the mean milliseconds a frame of each part.
@@ -482,6 +481,7 @@ class PhaseClock : public engine::FrameHandler {
   long frames_ = 0;
 };
 
+// Runs the settling frames, then the measured ones, checking the premise on both sides.
 void MeasureChase(benchmark::State& state, HeadlessGame& game, const std::vector<Entity*>& enemies,
                   bool holeOpen, int settleFrames = kSettleFrames) {
   StateDigest digest;
