@@ -17,7 +17,6 @@ namespace window_test {
 namespace {
 
 constexpr int kWidth = 120, kHeight = 200;
-constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // A rectangle in clip space over the upper left quarter of the screen, wound both ways so that
 // face culling keeps one of each pair. It lies above world height 0, where the shader darkens
@@ -49,13 +48,7 @@ class ContextLoss : public GlWindowTest {
   // square at the lower right through the 2D pass (origin bottom-left). Returns the frame as read
   // back.
   PngImage Draw(const std::string& name) {
-    engine::FrameView view;
-    std::copy(kIdentity, kIdentity + 16, view.view);
-    std::copy(kIdentity, kIdentity + 16, view.projection);
-    view.clearColor = {0.1f, 0.2f, 0.9f, 1};
-    view.width = window.drawableWidth();
-    view.height = window.drawableHeight();
-    view.hasCamera = true;
+    engine::FrameView view = ClipSpaceView({0.1f, 0.2f, 0.9f, 1});
     engine::RenderFrame frame;
     frame.view = view;
     engine::DrawCommand quad;

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/gl/gl_backend.h"
+#include "engine/render/render_backend.h"
 #include "png_image.h"
 #include "window_run.h"
 
 namespace window_test {
+
+inline constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // A window of the test's own, without vsync or multisampling so that the colours at edges are
 // exact, and a GL back end started in it, for tests that draw commands and read the pixels
@@ -46,6 +50,19 @@ class GlWindowTest : public ::testing::Test {
     EXPECT_TRUE(png.Load(path, error)) << error;
     window.Swap();
     return png;
+  }
+
+  // A view of the whole window in clip space (identity view and projection), cleared to
+  // `clearColor`, with a camera.
+  engine::FrameView ClipSpaceView(engine::Color clearColor) const {
+    engine::FrameView view;
+    std::copy_n(kIdentity, 16, view.view);
+    std::copy_n(kIdentity, 16, view.projection);
+    view.clearColor = clearColor;
+    view.width = window.drawableWidth();
+    view.height = window.drawableHeight();
+    view.hasCamera = true;
+    return view;
   }
 
   TempDir dir;

@@ -19,7 +19,6 @@ namespace window_test {
 namespace {
 
 constexpr int kWidth = 120, kHeight = 200;
-constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // A rectangle in clip space from (-0.8, y0) to (0.8, y1), wound both ways so that face culling
 // keeps one of each pair, every corner with one tilted normal. With `oneRoundTriangle`, a
@@ -52,13 +51,7 @@ class LitFaces : public GlWindowTest {
   // The pixel at the middle of `mesh`'s rectangle (centre height y, in clip space), drawn lit
   // under a slanted light over a dark clear colour.
   Rgb DrawLit(const engine::Mesh& mesh, float y, const std::string& name) {
-    engine::FrameView view;
-    std::copy(kIdentity, kIdentity + 16, view.view);
-    std::copy(kIdentity, kIdentity + 16, view.projection);
-    view.clearColor = {0.05f, 0.05f, 0.1f, 1};
-    view.width = window.drawableWidth();
-    view.height = window.drawableHeight();
-    view.hasCamera = true;
+    engine::FrameView view = ClipSpaceView({0.05f, 0.05f, 0.1f, 1});
     view.lightDirection = engine::Vec3{-0.4f, -0.8f, 0.45f}.Normalized();
     view.lightColor = {0.5f, 0.4f, 0.3f, 1};
     view.skyColor = {0.55f, 0.6f, 0.7f, 1};
