@@ -83,6 +83,25 @@ void BM_LoopTestOpenArc(benchmark::State& state) {
 }
 BENCHMARK(BM_LoopTestOpenArc)->Arg(65)->Arg(130)->Arg(512);
 
+// A straight run, each point the last plus one step, as a character running straight leaves
+// it: collinear up to rounding, so the float side tests pass by rounding alone for some older
+// segments and the exact test has to turn them down, often on its exact branch.
+void BM_LoopTestStraightRun(benchmark::State& state) {
+  const auto points = static_cast<std::size_t>(state.range(0));
+  std::vector<Vec3> run;
+  Vec3 p{-2.81f, 0.1f, -6.93f};
+  const Vec3 step = Vec3{std::cos(1.03f), 0, std::sin(1.03f)} * kStep;
+  for (std::size_t k = 0; k < points; ++k) {
+    run.push_back(p);
+    p = p + step;
+  }
+  std::vector<Vec3> loop;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FindTrailLoop(run, loop));
+  }
+}
+BENCHMARK(BM_LoopTestStraightRun)->Arg(65)->Arg(130);
+
 }  // namespace
 
 BENCHMARK_MAIN();
