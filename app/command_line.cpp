@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "bot/persona.h"
+
 namespace app {
 namespace {
 
@@ -80,6 +82,16 @@ class Parser {
     if (arg == "--level" || arg == "--levels-played") {
       return Positive(arg == "--level" ? "a level number" : "a number of levels",
                       arg == "--level" ? o.level : o.levelsPlayed);
+    }
+    if (arg == "--persona") {
+      if (!Text("a persona name", o.persona)) {
+        return false;
+      }
+      if (bot::FindPersona(o.persona) == nullptr) {
+        return Fail("--persona: expected one of " + bot::PersonaNames() + ", got " +
+                    Quoted(o.persona));
+      }
+      return true;
     }
     if (arg == "--record") {
       return Text("a file", o.recordFile);
@@ -235,6 +247,9 @@ class Parser {
     if (o.levelsPlayed && !o.autoplay) {
       return Fail("--levels-played needs --autoplay");
     }
+    if (!o.persona.empty() && !o.autoplay) {
+      return Fail("--persona needs --autoplay: the persona is the player the bot plays as");
+    }
     if (o.headless && !o.frames && o.inputFile.empty() && !o.autoplay) {
       return Fail(
           "--headless needs --frames N, or --input FILE to end the run with the script, or "
@@ -314,6 +329,9 @@ std::string UsageText() {
                    game time), then the run ends
   --levels-played N   with --autoplay: play N levels one after another (clear: next, fail:
                    retry), then print a one-line summary
+  --persona NAME   with --autoplay: the player the bot plays as: expert (the default; sees
+                   everything at once), casual or beginner (a human's reaction time, what
+                   the screen shows, a finger in whole pixels)
   --record FILE    write the run's pointer input as an --input script, with the header lines
                    a replay needs (# seed, # level, # screen, # content); in a window frames
                    then last 1/60 s
