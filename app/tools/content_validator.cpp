@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/content/content_error.h"
@@ -17,10 +18,15 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
 #include "framework/ecs/entity_component.h"
+#include "game/components/character_component.h"
+#include "game/components/enemy_component.h"
+#include "game/components/enemy_kind.h"
+#include "game/components/enemy_spawn.h"
 #include "game/components/field_component.h"
 #include "game/components/level_component.h"
 #include "game/definitions/define.h"
@@ -415,6 +421,35 @@ class Validator {
     surface.OnDisable();  // the scratch copy goes; the world must not keep its mesh
   }
 
+  // The kind a spawn point names: an enemy template whose kind's sound, if any, is a file of the
+  // content. Returns the radius of the enemy it spawns.
+  float CheckKind(const GameObject& spawn) {
+    const auto* named = spawn.GetComponent<EnemySpawn>();
+    if (named == nullptr || named->enemy == nullptr) {
+      return enemyRadius_;
+    }
+    const engine::ContentPlace field = engine::FieldPlace(*named, "enemy");
+    bool character = false, enemy = false;
+    const EnemyKind* kind = nullptr;
+    for (const auto& record : named->enemy->components) {
+      character = character || dynamic_cast<const CharacterComponent*>(record.get()) != nullptr;
+      enemy = enemy || dynamic_cast<const EnemyComponent*>(record.get()) != nullptr;
+      kind = kind != nullptr ? kind : dynamic_cast<const EnemyKind*>(record.get());
+    }
+    if (!character || !enemy) {
+      Add(field.file, field.jsonPath,
+          "expected an enemy template (an EntityComponent with a CharacterComponent and an "
+          "EnemyComponent), got " +
+              engine::FieldPlace(*named->enemy).Text());
+    }
+    if (kind != nullptr && !kind->sound.empty() &&
+        !std::filesystem::exists(root_ / "assets" / (kind->sound + ".json"))) {
+      Add(engine::FieldPlace(*named->enemy).file, "EnemyKind.sound",
+          "expected a SoundEffect asset, got \"" + kind->sound + "\", which is no file of assets/");
+    }
+    return RadiusOf(named->enemy->gameObject(), enemyRadius_);
+  }
+
   void CheckSpawns(const std::string& file, const ObjectPaths& paths, const LevelComponent& level,
                    const std::vector<Footprint>& walls, const std::vector<Footprint>& obstacles,
                    Vec3 start) {
@@ -425,7 +460,7 @@ class Validator {
       area.maxX = std::max(area.maxX, wall.maxX);
       area.maxZ = std::max(area.maxZ, wall.maxZ);
     }
-    std::vector<std::pair<Vec3, const GameObject*>> placed;
+    std::vector<std::tuple<Vec3, const GameObject*, float>> placed;
     const engine::Transform& parent = *level.enemiesParent;
     for (int i = 0; i < parent.childCount(); ++i) {
       const GameObject& spawn = *parent.GetChild(i)->gameObject();
@@ -433,17 +468,18 @@ class Validator {
       const std::string path = paths.Of(spawn);
       const std::string what = "spawn point " + Describe(spawn) + " at " + Point(p);
       ++report_.spawnsChecked;
-      for (const auto& [q, other] : placed) {
+      const float radius = CheckKind(spawn);
+      for (const auto& [q, other, otherRadius] : placed) {
         const float d = std::hypot(p.x - q.x, p.z - q.z);
-        if (d < 2 * enemyRadius_ - kTouching) {
+        if (d < radius + otherRadius - kTouching) {
           Add(file, path,
               what + " is " + Format(d) + " units from spawn point " + Describe(*other) +
-                  ": two enemies need " + Format(2 * enemyRadius_));
+                  ": two enemies need " + Format(radius + otherRadius));
         }
       }
-      placed.emplace_back(p, &spawn);
+      placed.emplace_back(p, &spawn, radius);
       for (const Footprint& obstacle : obstacles) {
-        if (obstacle.Distance(p) < enemyRadius_ - kTouching) {
+        if (obstacle.Distance(p) < radius - kTouching) {
           Add(file, path, what + " overlaps obstacle " + Describe(*obstacle.owner));
         }
       }
