@@ -56,11 +56,13 @@ LT_REFLECT(EnemyKind, "EnemyKind",
                .Field("sound", &EnemyKind::sound))
 
 LT_REFLECT(FieldComponent, "FieldComponent",
-           t.Field("navMeshSurface", &FieldComponent::navMeshSurface))
+           t.Field("navMeshSurface", &FieldComponent::navMeshSurface).Required())
 
 LT_REFLECT(HoleComponent, "HoleComponent",
            t.Field("meshRenderer", &HoleComponent::meshRenderer)
+               .Required()
                .Field("meshFilter", &HoleComponent::meshFilter)
+               .Required()
                .Field("openTime", &HoleComponent::openTime)
                .Field("holePoints", &HoleComponent::holePoints)
                .Field("parentObj", &HoleComponent::parentObj)

@@ -66,6 +66,9 @@ class GameMain : public engine::Component {
   void SetUpModule();
   void LoadLevel();
   void SetUpMasterSystem();
+  // Throws engine::ContentError (after logging every problem) when the placed level breaks what
+  // its rules need: spawn points off the navigation mesh, outside the walls or walled in...
+  void CheckPlacedLevelContent() const;
   void SetUpEvent();
   void RemoveAllEvent();
 

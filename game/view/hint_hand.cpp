@@ -3,8 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/log.h"
-#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/image.h"
@@ -15,7 +13,9 @@
 
 LT_REFLECT(HintHand, "HintHand",
            t.Field("hand", &HintHand::hand)
+               .Required()
                .Field("press", &HintHand::press)
+               .Required()
                .Field("level", &HintHand::level)
                .Field("radius", &HintHand::radius)
                .Field("holdSeconds", &HintHand::holdSeconds)
@@ -31,13 +31,6 @@ int32_t StoredLevel() {
 }  // namespace
 
 void HintHand::Start() {
-  if (hand == nullptr || press == nullptr) {
-    engine::Log::Error(engine::ContentMessage(*this, hand == nullptr ? "hand" : "press",
-                                              "expected a reference, got none; the hint stays "
-                                              "hidden"));
-    Hide();
-    return;
-  }
   if (StoredLevel() != level) {
     Hide();
     return;
