@@ -23,6 +23,7 @@
 #include "framework/ui/fade_manager.h"
 #include "game/components/level_component.h"
 #include "game/definitions/game_settings.h"
+#include "game/definitions/level_progress.h"
 #include "game/systems/level_check.h"
 #include "game/systems/system_set.h"
 
@@ -81,6 +82,14 @@ void GameMain::LoadSaveData() {
                                         "\" is not a save record: " + stored.read.Describe());
   }
   saveData = stored.record;
+  PublishProgress();
+}
+
+void GameMain::PublishProgress() {
+  LevelProgress progress = LevelProgressRecord::Of(engine::Runtime::Current()).progress();
+  progress.nextLevel = saveData.level;
+  progress.bestLevel = saveData.level;
+  LevelProgressRecord::Of(engine::Runtime::Current()).Publish(progress);
 }
 
 void GameMain::Save() {
@@ -188,6 +197,7 @@ void GameMain::OnGameCleared(bool isResult) {
     saveData.level += 1;
   }
   Save();
+  PublishProgress();
 }
 
 void GameMain::OnGameNextLevel() {

@@ -79,6 +79,8 @@ class GameMain : public engine::Component {
   void CheckLevelTemplates() const;
   void LoadSaveData();
   void Save();
+  // The level flow is the only writer of the progress the views show.
+  void PublishProgress();
 
   std::unique_ptr<RuvoUtility::MasterSystem> masterSystem;
   bool isReady = false;

@@ -5,12 +5,11 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
-#include "engine/storage/preferences.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/events/game_event.h"
 #include "framework/systems/singleton.h"
-#include "game/definitions/save_data.h"
+#include "game/definitions/level_progress.h"
 
 LT_REFLECT(HintHand, "HintHand",
            t.Field("hand", &HintHand::hand)
@@ -24,10 +23,10 @@ LT_REFLECT(HintHand, "HintHand",
                .Field("restSeconds", &HintHand::restSeconds))
 
 namespace {
-// The level the save record holds, as the game main object read it on creation; 1 without one.
+// The level being played, as the game main object published it on creation; 1 without one.
 int32_t StoredLevel() {
-  auto* preferences = engine::Runtime::Current().GetService<engine::Preferences>();
-  return preferences != nullptr ? ReadStoredSave(*preferences).record.level : SaveData().level;
+  const LevelProgress* progress = LevelProgressRecord::Find();
+  return progress != nullptr ? progress->nextLevel : LevelProgress().nextLevel;
 }
 }  // namespace
 
