@@ -240,7 +240,7 @@ class Parser {
     return true;
   }
 
-  bool Fail(std::string message) {
+  bool Fail(const std::string& message) {
     // Arguments are quoted into the message: a control character in one must not break the
     // message over lines or drive the terminal.
     error_.clear();

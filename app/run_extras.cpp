@@ -85,11 +85,13 @@ int RunExtras::Finish(int64_t frames) {
     const bot::AutoplayStats stats = autoplay_->stats();
     int played = outcomes_->finished() + timeouts_;
     std::FILE* out = options_.eventsFile == "-" ? stderr : stdout;
+    auto plural = [](int count) { return count == 1 ? "" : "s"; };
     std::fprintf(out,
-                 "autoplay: %d level%s played: %d cleared, %d failed, %d timeouts; %d loops, "
-                 "%d drops, %.2f s; loops dropped nothing for %.2f s at most\n",
-                 played, played == 1 ? "" : "s", outcomes_->cleared(), outcomes_->failed(),
-                 timeouts_, stats.loops, stats.drops, static_cast<double>(frames) / 60.0,
+                 "autoplay: %d level%s played: %d cleared, %d failed, %d timeout%s; %d loop%s, "
+                 "%d drop%s, %.2f s; loops dropped nothing for %.2f s at most\n",
+                 played, plural(played), outcomes_->cleared(), outcomes_->failed(), timeouts_,
+                 plural(timeouts_), stats.loops, plural(stats.loops), stats.drops,
+                 plural(stats.drops), static_cast<double>(frames) / 60.0,
                  stats.longestBarrenSeconds);
     // Out now: a leak checker that finds something ends the process without flushing it.
     std::fflush(out);
