@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "game/generator/level_request.h"
+
 namespace app {
 namespace {
 
@@ -69,6 +71,22 @@ class Parser {
     }
     if (arg == "--print-schema") {
       return Text("a folder", o.printSchemaDir);
+    }
+    if (arg == "--generate-level") {
+      std::string_view value;
+      int32_t band = 0;
+      if (!Value(value)) {
+        return false;
+      }
+      if (!ParseInt(value, band) || band < 1 || band > kBandCount) {
+        return Fail("--generate-level: expected a band from 1 to " + std::to_string(kBandCount) +
+                    ", got " + Quoted(value));
+      }
+      o.generateBand = band;
+      return true;
+    }
+    if (arg == "--out") {
+      return Text("a file", o.outFile);
     }
     if (arg == "--autoplay") {
       if (inlineValue_) {
@@ -223,6 +241,23 @@ class Parser {
     if (o.validate && !o.printSchemaDir.empty()) {
       return Fail("--validate and --print-schema are two tools; give one of them");
     }
+    if (o.generateBand) {
+      if (o.validate || !o.printSchemaDir.empty()) {
+        return Fail(
+            "--generate-level is a tool of its own; give it without --validate or "
+            "--print-schema");
+      }
+      if (!o.seed) {
+        return Fail("--generate-level needs --seed N: the level's seed");
+      }
+      if (o.outFile.empty()) {
+        return Fail("--generate-level needs --out FILE: where the level is written");
+      }
+      return true;
+    }
+    if (!o.outFile.empty()) {
+      return Fail("--out needs --generate-level");
+    }
     if (o.validate || !o.printSchemaDir.empty()) {
       return true;
     }
@@ -327,6 +362,9 @@ std::string UsageText() {
   --validate       check all content (references, navigation meshes, spawn points, the
                    player start, level numbers), print one line per problem and exit
   --print-schema DIR   write the JSON Schemas of every content kind into DIR and exit
+  --generate-level BAND --seed N --out FILE   write the level prefab the generator makes
+                   for band BAND (1 to 5) and seed N into FILE and exit; --level L sets the
+                   number it carries (default: the band's first level past the authored ones)
   --no-feedback    no sound, vibration, dust, shake or flash (the rules play the same)
   --help           show this text
 

@@ -32,6 +32,8 @@ struct Options {
   bool watch = false;                   // window mode: reload the level when its files change
   bool validate = false;                // check all content and exit
   std::string printSchemaDir;           // write the content schemas there and exit
+  std::optional<int32_t> generateBand;  // write one generated level of this band and exit
+  std::string outFile;                  // --generate-level: where the level goes
   std::optional<int32_t> level;         // start as if the save held this level (1 or more)
   bool autoplay = false;                // the bot plays the finger
   std::optional<int32_t> levelsPlayed;  // with autoplay: levels to play in one process
@@ -61,7 +63,9 @@ struct ParsedCommandLine {
 //   script's last frame.
 //   --screenshot needs --frames N >= 1 and a window (not --headless).
 //   --touch and --mouse exclude each other.
-//   --validate and --print-schema DIR are tools: they run alone, without a window.
+//   --validate, --print-schema DIR and --generate-level BAND are tools: they run alone,
+//   without a window; --generate-level needs --seed N and --out FILE (--level L sets the
+//   number the level carries).
 //   --watch needs a window.
 //   --autoplay and --input exclude each other; a headless --autoplay run needs neither
 //   --frames nor --input (it ends with its level); --levels-played needs --autoplay.

@@ -1,11 +1,15 @@
 #include "game/main/game_main.h"
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "engine/analytics/analytics.h"
 #include "engine/content/content_error.h"
+#include "engine/content/content_store.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
@@ -20,6 +24,9 @@
 #include "framework/ui/fade_manager.h"
 #include "game/components/level_component.h"
 #include "game/definitions/game_settings.h"
+#include "game/definitions/generated_level_save.h"
+#include "game/generator/level_generator.h"
+#include "game/main/level_supply.h"
 #include "game/systems/system_set.h"
 
 using RuvoUtility::EntityComponent;
@@ -110,6 +117,7 @@ engine::Routine GameMain::InitializedEnumerator() {
   co_await engine::WaitFrame{};
   isReady = true;
   FadeManager::Instance()->Open(nullptr, kFadeSeconds);
+  PrepareNextLevel();
 }
 
 void GameMain::SetUpModule() {
@@ -127,6 +135,11 @@ void GameMain::LoadLevel() {
       chosen = entity;
     }
   }
+  if (chosen == nullptr && gameSettings->endlessLevels) {
+    if (const int32_t last = HighestAuthoredLevel(); saveData.level > last) {
+      chosen = PlaceGeneratedLevel(last);
+    }
+  }
   if (chosen == nullptr) {
     chosen = RuvoUtility::CollectionExtensions::GetRandom(levels)->ToEntity();
   }
@@ -135,6 +148,58 @@ void GameMain::LoadLevel() {
   currentLevelEntity = copy->GetComponent<EntityComponent>()->ToEntity();
   engine::Analytics::LevelPlaced(saveData.level,
                                  currentLevelEntity->GetComponent<LevelComponent>()->level);
+}
+
+int32_t GameMain::HighestAuthoredLevel() const {
+  int32_t highest = std::numeric_limits<int32_t>::min();
+  for (EntityComponent* level : levels) {
+    highest = std::max(highest, level->ToEntity()->GetComponent<LevelComponent>()->level);
+  }
+  return highest;
+}
+
+RuvoUtility::Entity* GameMain::PlaceGeneratedLevel(int32_t lastAuthored) {
+  LevelRequest request{BandOfLevel(saveData.level, lastAuthored), 0, saveData.level};
+  std::optional<uint32_t> seed;
+  const StoredGeneratedLevel stored = ReadGeneratedLevel(*preferences, kBandCount);
+  if (stored.present && !stored.usable) {
+    preferences->PreserveUnreadableFile(std::string("the value of \"") + kGeneratedLevelKey +
+                                        "\" is not a generated level: " + stored.problem +
+                                        "; a fresh level is generated");
+  }
+  if (stored.usable && stored.record.level == saveData.level) {
+    // The level this number was given before: a retry or a new start replays it.
+    request.band = stored.record.band;
+    seed = static_cast<uint32_t>(stored.record.seed);
+  } else if (auto* supply = engine::Runtime::Current().GetService<LevelSupply>()) {
+    seed = supply->Take(saveData.level, request.band);
+  }
+  auto* store = dynamic_cast<engine::ContentStore*>(engine::Runtime::Current().content());
+  if (!seed || store == nullptr) {
+    return nullptr;
+  }
+  request.seed = *seed;
+  const std::string path = "levels/" + GeneratedPrefabPath(request);
+  store->AddPrefabText(path, GenerateLevelJson(request));
+  engine::GameObject* root = store->LoadPrefab(path);
+  GeneratedLevelRecord record{request.levelNumber, request.band, request.seed};
+  preferences->SetString(kGeneratedLevelKey, engine::JsonRecords::ToJson(record));
+  preferences->Save();
+  return root->GetComponent<EntityComponent>()->ToEntity();
+}
+
+void GameMain::PrepareNextLevel() {
+  if (!gameSettings->endlessLevels || saveData.level == std::numeric_limits<int32_t>::max()) {
+    return;
+  }
+  const int32_t last = HighestAuthoredLevel();
+  const int32_t next = saveData.level + 1;
+  if (next <= last) {
+    return;
+  }
+  if (auto* supply = engine::Runtime::Current().GetService<LevelSupply>()) {
+    supply->Prepare(next, BandOfLevel(next, last));
+  }
 }
 
 void GameMain::SetUpMasterSystem() {

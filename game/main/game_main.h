@@ -74,6 +74,11 @@ class GameMain : public engine::Component {
   void OnGameNextLevel();
 
   void CheckLevelTemplates() const;
+  int32_t HighestAuthoredLevel() const;
+  // Past the authored levels: the generated level for the stored number, or null when there is
+  // none to play (no supply, nothing proven).
+  RuvoUtility::Entity* PlaceGeneratedLevel(int32_t lastAuthored);
+  void PrepareNextLevel();
   void LoadSaveData();
   void Save();
 

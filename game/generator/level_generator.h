@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "game/generator/level_request.h"
+
+// Writes a level prefab in the format of the authored ones (content/prefabs/levels): a walled
+// field with gaps, stubs or a corridor, the player's start, enemy spawn points in clusters or
+// spread, crates, barrels and rocks that shelter enemies or fall with them. Every object lies on
+// a 0.1 unit grid and in sight of the start screen's camera, clear of walls, of the start and of
+// one another; the spawn points keep out of an enemy's sight of the start. Integer arithmetic
+// only, so the text is the same on every build and platform.
+std::string GenerateLevelJson(const LevelRequest& request);
+
+// The file name a generated level's prefab goes by in the content store (without ".json"):
+// generated/levelN-bandB-seedS under prefabs/.
+std::string GeneratedPrefabPath(const LevelRequest& request);
