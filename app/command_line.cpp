@@ -88,6 +88,16 @@ class Parser {
     if (arg == "--out") {
       return Text("a file", o.outFile);
     }
+    if (arg == "--prove") {
+      if (inlineValue_) {
+        return Fail("--prove takes no value");
+      }
+      o.prove = true;
+      return true;
+    }
+    if (arg == "--workers") {
+      return Positive("a number of worker threads", o.workers);
+    }
     if (arg == "--autoplay") {
       if (inlineValue_) {
         return Fail("--autoplay takes no value");
@@ -255,8 +265,11 @@ class Parser {
       }
       return true;
     }
-    if (!o.outFile.empty()) {
-      return Fail("--out needs --generate-level");
+    if (!o.outFile.empty() || o.prove || o.workers) {
+      return Fail(std::string(!o.outFile.empty() ? "--out"
+                              : o.prove          ? "--prove"
+                                                 : "--workers") +
+                  " needs --generate-level");
     }
     if (o.validate || !o.printSchemaDir.empty()) {
       return true;
@@ -365,6 +378,9 @@ std::string UsageText() {
   --generate-level BAND --seed N --out FILE   write the level prefab the generator makes
                    for band BAND (1 to 5) and seed N into FILE and exit; --level L sets the
                    number it carries (default: the band's first level past the authored ones)
+  --prove          with --generate-level: try seeds from N on until the bot proves one (its
+                   clear rate within the band's target, no live-lock), write that one and
+                   print the proof; --workers W attempts at once (default: every core)
   --no-feedback    no sound, vibration, dust, shake or flash (the rules play the same)
   --help           show this text
 

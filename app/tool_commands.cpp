@@ -1,9 +1,13 @@
 #include "app/tool_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "app/endless/authored_levels.h"
+#include "app/endless/bot_prover.h"
+#include "app/endless/proving_supply.h"
 #include "app/services.h"
 #include "app/tools/content_schema.h"
 #include "app/tools/content_validator.h"
@@ -11,6 +15,10 @@
 #include "game/generator/level_generator.h"
 
 namespace app {
+namespace {
+// Candidate seeds a level is given before the generator gives up on it.
+constexpr int32_t kProofTries = 8;
+}  // namespace
 
 int RunValidate(const Options& options) {
   if (!std::filesystem::is_directory(options.contentDir)) {
@@ -50,6 +58,31 @@ int RunGenerateLevel(const Options& options) {
       return kExitBadInput;
     }
     request.levelNumber = FirstLevelOfBand(request.band, lastAuthored);
+  }
+  if (options.prove) {
+    ProverSetup setup;
+    setup.game = ThisExecutable();
+    setup.contentDir = options.contentDir;
+    setup.workers = options.workers.value_or(
+        static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency())));
+    BotProver prover(setup);
+    const FoundLevel found =
+        FindProvenLevel(prover, request.seed, request.levelNumber, request.band, kProofTries);
+    const ProofResult& proof = found.lastProof;
+    const std::string what = found.level ? "seed " + std::to_string(found.level->seed) + " tweak " +
+                                               std::to_string(found.level->tweak) + " proven"
+                                         : std::string("nothing proven");
+    std::printf(
+        "generate-level: level %d band %d: %s after %d %s (last proof %d/%d clears, "
+        "%d failed, %d timeouts, %d errors, %.2f s); %.2f s in all\n",
+        request.levelNumber, request.band, what.c_str(), found.tries,
+        found.tries == 1 ? "try" : "tries", proof.clears, proof.attempts, proof.failures,
+        proof.timeouts, proof.errors, proof.seconds, found.seconds);
+    if (!found.level) {
+      return 1;
+    }
+    request.seed = found.level->seed;
+    request.tweak = found.level->tweak;
   }
   const std::string text = GenerateLevelJson(request);
   if (std::string error = engine::storage_detail::WriteFileAtomically(options.outFile, text);

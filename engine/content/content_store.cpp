@@ -165,7 +165,14 @@ GameObject* ContentStore::LoadPrefab(std::string_view path) {
 
 void ContentStore::AddPrefabText(std::string_view path, std::string text) {
   CheckCodePath("prefabs", path);
-  madeFiles_[FileName("prefabs", path)] = std::move(text);
+  const std::string file = FileName("prefabs", path);
+  if (auto loaded = files_.find(file); loaded != files_.end()) {
+    if (loaded->second.root != nullptr) {
+      templates_->Destroy(loaded->second.root);
+    }
+    files_.erase(loaded);
+  }
+  madeFiles_[file] = std::move(text);
 }
 
 Asset* ContentStore::LoadAsset(std::string_view path) {

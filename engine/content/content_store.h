@@ -47,8 +47,9 @@ class ContentStore : public ContentSource {
   // The root of prefabs/<path>.json; throws ContentError when it is missing.
   GameObject* LoadPrefab(std::string_view path);
   // Makes `text` the content of prefabs/<path>.json for this store, in place of any file (a level
-  // made by the game itself). Takes effect for a path not loaded yet; a loaded one keeps its
-  // template.
+  // made by the game itself). A template loaded before from the path is dropped, so nothing may
+  // point into it any more (no live copy of it refers back to it); the next LoadPrefab reads the
+  // new text.
   void AddPrefabText(std::string_view path, std::string text);
 
   // Checks a whole scene once it is built and resolved, before it can go live: what no single

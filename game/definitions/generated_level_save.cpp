@@ -2,7 +2,8 @@
 
 #include "engine/storage/preferences.h"
 
-StoredGeneratedLevel ReadGeneratedLevel(const engine::Preferences& preferences, int32_t bandCount) {
+StoredGeneratedLevel ReadGeneratedLevel(const engine::Preferences& preferences, int32_t bandCount,
+                                        int32_t maxTweak) {
   StoredGeneratedLevel stored;
   if (!preferences.HasKey(kGeneratedLevelKey)) {
     return stored;
@@ -18,6 +19,9 @@ StoredGeneratedLevel ReadGeneratedLevel(const engine::Preferences& preferences, 
                      std::to_string(loaded.band);
   } else if (loaded.seed < 0 || loaded.seed > 0xFFFFFFFFll) {
     stored.problem = "seed: expected 0 to 4294967295, found " + std::to_string(loaded.seed);
+  } else if (loaded.tweak < -maxTweak || loaded.tweak > maxTweak) {
+    stored.problem = "tweak: expected " + std::to_string(-maxTweak) + " to " +
+                     std::to_string(maxTweak) + ", found " + std::to_string(loaded.tweak);
   } else {
     stored.usable = true;
     stored.record = loaded;

@@ -11,12 +11,13 @@ class Preferences;
 }
 
 // The level the generator made for the stored level number, kept beside the save record so that
-// a retry or the next start replays the same level: {"level":31,"band":1,"seed":1234}. Only
-// levels past the authored ones have one; it is written when such a level is placed.
+// a retry or the next start replays the same level: {"level":31,"band":1,"seed":1234,"tweak":0}.
+// Only levels past the authored ones have one; it is written when such a level is placed.
 struct GeneratedLevelRecord {
   int32_t level = 0;
   int32_t band = 0;
-  int64_t seed = 0;  // the generator's 32-bit seed
+  int64_t seed = 0;   // the generator's 32-bit seed
+  int32_t tweak = 0;  // the generator's nudge of the band's crowd
 
   static constexpr auto JsonFields() {
     return std::tuple{
@@ -37,5 +38,7 @@ struct StoredGeneratedLevel {
   std::string problem;  // why a present record is not usable
 };
 
-// Reads the record; a band outside 1..bandCount or a seed outside 32 bits makes it unusable.
-StoredGeneratedLevel ReadGeneratedLevel(const engine::Preferences& preferences, int32_t bandCount);
+// Reads the record; a band outside 1..bandCount, a seed outside 32 bits or a tweak beyond
+// maxTweak either way makes it unusable.
+StoredGeneratedLevel ReadGeneratedLevel(const engine::Preferences& preferences, int32_t bandCount,
+                                        int32_t maxTweak);

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 BandTarget TargetOf(int32_t band) {
-  // The late authored levels sit around two clears in five for the bot; the endless curve starts
-  // kinder than that and settles a little below it.
-  static constexpr int32_t kClearPercent[kBandCount] = {80, 75, 70, 65, 60};
+  // Measured with the bot on the band's shapes: the curve falls slowly from easy to the plateau
+  // of the top band, which is still kinder than the last authored levels.
+  static constexpr int32_t kClearPercent[kBandCount] = {85, 78, 70, 62, 55};
   return BandTarget{kClearPercent[std::clamp(band, 1, kBandCount) - 1], 10};
 }
 

@@ -77,13 +77,22 @@ struct BandShape {
 
 BandShape ShapeOf(int32_t band) {
   static constexpr std::array<BandShape, kBandCount> kShapes{{
-      {3, 4, 0, 2, 0, 1, 50},
-      {4, 5, 1, 2, 0, 1, 50},
-      {5, 6, 1, 3, 1, 2, 60},
-      {5, 7, 2, 3, 1, 2, 60},
-      {6, 8, 2, 4, 1, 3, 70},
+      {5, 6, 1, 2, 0, 1, 50},
+      {6, 8, 1, 3, 0, 1, 50},
+      {6, 7, 1, 3, 0, 2, 50},
+      {7, 8, 2, 3, 1, 2, 40},
+      {7, 9, 2, 3, 1, 2, 50},
   }};
   return kShapes[std::clamp(band, 1, kBandCount) - 1];
+}
+
+BandShape Tweaked(BandShape shape, int32_t tweak) {
+  tweak = std::clamp(tweak, -kMaxTweak, kMaxTweak);
+  shape.enemiesMin = std::max(shape.enemiesMin + tweak, 1);
+  shape.enemiesMax = std::max(shape.enemiesMax + tweak, shape.enemiesMin);
+  shape.obstaclesMin = std::max(shape.obstaclesMin + tweak / 2, 0);
+  shape.obstaclesMax = std::max(shape.obstaclesMax + tweak / 2, shape.obstaclesMin);
+  return shape;
 }
 
 // Themes: which of the authored obstacles a level leans on.
@@ -132,7 +141,7 @@ class Layout {
       : request_(request),
         random_(static_cast<uint64_t>(request.seed) * 0x100000001B3ull +
                 static_cast<uint64_t>(request.band)),
-        shape_(ShapeOf(request.band)) {}
+        shape_(Tweaked(ShapeOf(request.band), request.tweak)) {}
 
   Json Build() {
     theme_ = &kThemes[random_.Between(0, static_cast<int32_t>(kThemes.size()) - 1)];
@@ -418,9 +427,4 @@ class Layout {
 
 std::string GenerateLevelJson(const LevelRequest& request) {
   return Layout(request).Build().dump(1) + "\n";
-}
-
-std::string GeneratedPrefabPath(const LevelRequest& request) {
-  return "generated/level" + std::to_string(request.levelNumber) + "-band" +
-         std::to_string(request.band) + "-seed" + std::to_string(request.seed);
 }

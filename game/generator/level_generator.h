@@ -12,6 +12,7 @@
 // only, so the text is the same on every build and platform.
 std::string GenerateLevelJson(const LevelRequest& request);
 
-// The file name a generated level's prefab goes by in the content store (without ".json"):
-// generated/levelN-bandB-seedS under prefabs/.
-std::string GeneratedPrefabPath(const LevelRequest& request);
+// The path the generated level's prefab goes by in the content store (prefabs/<path>.json): one
+// name for every generated level, so the store keeps one such template at a time and a long run
+// of levels does not pile them up.
+inline constexpr const char* kGeneratedLevelPrefab = "levels/generated";

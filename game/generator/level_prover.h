@@ -22,6 +22,8 @@ class LevelProver {
  public:
   virtual ~LevelProver() = default;
   virtual ProofResult Prove(const LevelRequest& request) = 0;
+  // The attempts a full proof makes.
+  virtual int32_t attempts() const = 0;
 };
 
 // The bot's attempts a proof makes and the clears among them that pass for `target`: at least

@@ -8,7 +8,13 @@ struct LevelRequest {
   int32_t band = 1;         // 1 (easiest) to kBandCount
   uint32_t seed = 0;        // the layout's seed
   int32_t levelNumber = 0;  // the number the level's LevelComponent carries
+  // Nudges the band's crowd: each step one enemy more (or fewer) and, every second step, one
+  // obstacle. The prover turns it when a band's candidates come out too easy or too hard.
+  int32_t tweak = 0;
 };
+
+// The steps a tweak may take either way.
+inline constexpr int32_t kMaxTweak = 3;
 
 // The bands a generated level can belong to.
 inline constexpr int32_t kBandCount = 5;

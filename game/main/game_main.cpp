@@ -160,8 +160,8 @@ int32_t GameMain::HighestAuthoredLevel() const {
 
 RuvoUtility::Entity* GameMain::PlaceGeneratedLevel(int32_t lastAuthored) {
   LevelRequest request{BandOfLevel(saveData.level, lastAuthored), 0, saveData.level};
-  std::optional<uint32_t> seed;
-  const StoredGeneratedLevel stored = ReadGeneratedLevel(*preferences, kBandCount);
+  std::optional<ProvenLevel> proven;
+  const StoredGeneratedLevel stored = ReadGeneratedLevel(*preferences, kBandCount, kMaxTweak);
   if (stored.present && !stored.usable) {
     preferences->PreserveUnreadableFile(std::string("the value of \"") + kGeneratedLevelKey +
                                         "\" is not a generated level: " + stored.problem +
@@ -170,19 +170,21 @@ RuvoUtility::Entity* GameMain::PlaceGeneratedLevel(int32_t lastAuthored) {
   if (stored.usable && stored.record.level == saveData.level) {
     // The level this number was given before: a retry or a new start replays it.
     request.band = stored.record.band;
-    seed = static_cast<uint32_t>(stored.record.seed);
+    proven = ProvenLevel{static_cast<uint32_t>(stored.record.seed), stored.record.tweak};
   } else if (auto* supply = engine::Runtime::Current().GetService<LevelSupply>()) {
-    seed = supply->Take(saveData.level, request.band);
+    proven = supply->Take(saveData.level, request.band);
   }
   auto* store = dynamic_cast<engine::ContentStore*>(engine::Runtime::Current().content());
-  if (!seed || store == nullptr) {
+  if (!proven || store == nullptr) {
     return nullptr;
   }
-  request.seed = *seed;
-  const std::string path = "levels/" + GeneratedPrefabPath(request);
-  store->AddPrefabText(path, GenerateLevelJson(request));
-  engine::GameObject* root = store->LoadPrefab(path);
-  GeneratedLevelRecord record{request.levelNumber, request.band, request.seed};
+  request.seed = proven->seed;
+  request.tweak = proven->tweak;
+  // The previous generated level's template is dropped here: the scene that held its copy is
+  // gone.
+  store->AddPrefabText(kGeneratedLevelPrefab, GenerateLevelJson(request));
+  engine::GameObject* root = store->LoadPrefab(kGeneratedLevelPrefab);
+  GeneratedLevelRecord record{request.levelNumber, request.band, request.seed, request.tweak};
   preferences->SetString(kGeneratedLevelKey, engine::JsonRecords::ToJson(record));
   preferences->Save();
   return root->GetComponent<EntityComponent>()->ToEntity();
