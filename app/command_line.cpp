@@ -88,11 +88,29 @@ class Parser {
     if (arg == "--out") {
       return Text("a file", o.outFile);
     }
+    if (arg == "--prove-levels") {
+      if (inlineValue_) {
+        return Fail("--prove-levels takes no value");
+      }
+      o.proveLevels = true;
+      return true;
+    }
     if (arg == "--prove") {
       if (inlineValue_) {
         return Fail("--prove takes no value");
       }
       o.prove = true;
+      return true;
+    }
+    if (arg == "--tweak") {
+      std::string_view value;
+      if (!Value(value)) {
+        return false;
+      }
+      if (!ParseInt(value, o.tweak) || o.tweak < -kMaxTweak || o.tweak > kMaxTweak) {
+        return Fail("--tweak: expected a whole number from " + std::to_string(-kMaxTweak) + " to " +
+                    std::to_string(kMaxTweak) + ", got " + Quoted(value));
+      }
       return true;
     }
     if (arg == "--workers") {
@@ -265,11 +283,14 @@ class Parser {
       }
       return true;
     }
-    if (!o.outFile.empty() || o.prove || o.workers) {
+    if (!o.outFile.empty() || o.prove || o.workers || o.tweak != 0) {
       return Fail(std::string(!o.outFile.empty() ? "--out"
                               : o.prove          ? "--prove"
                                                  : "--workers") +
                   " needs --generate-level");
+    }
+    if (o.tweak != 0 && !o.generateBand) {
+      return Fail("--tweak needs --generate-level");
     }
     if (o.validate || !o.printSchemaDir.empty()) {
       return true;
@@ -381,6 +402,12 @@ std::string UsageText() {
   --prove          with --generate-level: try seeds from N on until the bot proves one (its
                    clear rate within the band's target, no live-lock), write that one and
                    print the proof; --workers W attempts at once (default: every core)
+  --tweak T        with --generate-level: one enemy more (or fewer) per step, -3 to 3; with
+                   --prove, the first candidate's
+  --prove-levels   headless: past the authored levels, play levels the generator makes once
+                   the bot has proven them, waiting for each proof (a window always does;
+                   without it a headless run replays the generated level its save holds, or
+                   plays a random authored one)
   --no-feedback    no sound, vibration, dust, shake or flash (the rules play the same)
   --help           show this text
 

@@ -34,7 +34,11 @@ struct Options {
   std::string printSchemaDir;           // write the content schemas there and exit
   std::optional<int32_t> generateBand;  // write one generated level of this band and exit
   std::string outFile;                  // --generate-level: where the level goes
-  bool prove = false;                   // --generate-level: write the first proven candidate
+  // Headless: prove the levels past the authored ones and play them (a window always does).
+  bool proveLevels = false;
+  bool prove = false;
+  int32_t tweak = 0;  // --generate-level: the crowd's nudge (with --prove: the first candidate's)
+                      // // --generate-level: write the first proven candidate
   std::optional<int32_t> workers;       // --prove: attempts at once (default: every core)
   std::optional<int32_t> level;         // start as if the save held this level (1 or more)
   bool autoplay = false;                // the bot plays the finger

@@ -75,6 +75,9 @@ GameSession::GameSession(const Options& options, std::unique_ptr<engine::RenderB
 }
 
 void GameSession::InstallLevelSupply(const Options& options) {
+  if (options.headless && !options.proveLevels) {
+    return;  // tests and tools past the authored levels: no child processes, no waiting
+  }
   ProvingSupply::Setup setup;
   setup.prover.game = ThisExecutable();
   setup.prover.contentDir = options.contentDir;

@@ -48,6 +48,7 @@ int RunGenerateLevel(const Options& options) {
   LevelRequest request;
   request.band = *options.generateBand;
   request.seed = static_cast<uint32_t>(*options.seed);
+  request.tweak = options.tweak;
   if (options.level) {
     request.levelNumber = *options.level;
   } else {
@@ -66,8 +67,8 @@ int RunGenerateLevel(const Options& options) {
     setup.workers = options.workers.value_or(
         static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency())));
     BotProver prover(setup);
-    const FoundLevel found =
-        FindProvenLevel(prover, request.seed, request.levelNumber, request.band, kProofTries);
+    const FoundLevel found = FindProvenLevel(prover, request.seed, request.levelNumber,
+                                             request.band, kProofTries, options.tweak);
     const ProofResult& proof = found.lastProof;
     const std::string what = found.level ? "seed " + std::to_string(found.level->seed) + " tweak " +
                                                std::to_string(found.level->tweak) + " proven"

@@ -17,11 +17,11 @@ uint32_t CandidateSeed(uint32_t runSeed, int32_t levelNumber, int32_t attempt) {
 }
 
 FoundLevel FindProvenLevel(LevelProver& prover, uint32_t runSeed, int32_t levelNumber, int32_t band,
-                           int32_t maxTries) {
+                           int32_t maxTries, int32_t firstTweak) {
   const auto began = std::chrono::steady_clock::now();
   FoundLevel found;
   const ProofRule rule = RuleFor(TargetOf(band), prover.attempts());
-  int32_t tweak = 0;
+  int32_t tweak = std::clamp(firstTweak, -kMaxTweak, kMaxTweak);
   for (int32_t attempt = 0; attempt < maxTries && !found.level; ++attempt) {
     const uint32_t seed = CandidateSeed(runSeed, levelNumber, attempt);
     found.lastProof = prover.Prove(LevelRequest{band, seed, levelNumber, tweak});
@@ -61,10 +61,12 @@ void ProvingSupply::Start(int32_t levelNumber, int32_t band) {
   Job& job = jobs_[levelNumber];
   job.band = band;
   job.prover = std::make_unique<BotProver>(setup_.prover);
-  job.found = std::async(
-      std::launch::async, [prover = job.prover.get(), setup = setup_, levelNumber, band] {
-        return FindProvenLevel(*prover, setup.runSeed, levelNumber, band, setup.maxTries);
-      });
+  const auto last = lastProven_.find(band);
+  const int32_t firstTweak = last != lastProven_.end() ? last->second.tweak : 0;
+  job.found = std::async(std::launch::async, [prover = job.prover.get(), setup = setup_,
+                                              levelNumber, band, firstTweak] {
+    return FindProvenLevel(*prover, setup.runSeed, levelNumber, band, setup.maxTries, firstTweak);
+  });
 }
 
 void ProvingSupply::Prepare(int32_t levelNumber, int32_t band) {

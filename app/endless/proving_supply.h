@@ -27,9 +27,9 @@ struct FoundLevel {
 
 // Tries candidate seeds for a level until the prover passes one, at most `maxTries`. A candidate
 // the bot clears too often makes the next one a step more crowded, one it clears too rarely a
-// step less.
+// step less. The first candidate takes `firstTweak` (the band's last proven level's).
 FoundLevel FindProvenLevel(LevelProver& prover, uint32_t runSeed, int32_t levelNumber, int32_t band,
-                           int32_t maxTries);
+                           int32_t maxTries, int32_t firstTweak = 0);
 
 // The LevelSupply of the hosts: proves the next level in the background from its Prepare call on
 // (the start screen of the level before) and hands out what is proven; keeps the last proven

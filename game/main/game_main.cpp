@@ -191,16 +191,18 @@ RuvoUtility::Entity* GameMain::PlaceGeneratedLevel(int32_t lastAuthored) {
 }
 
 void GameMain::PrepareNextLevel() {
-  if (!gameSettings->endlessLevels || saveData.level == std::numeric_limits<int32_t>::max()) {
+  auto* supply = engine::Runtime::Current().GetService<LevelSupply>();
+  if (!gameSettings->endlessLevels || supply == nullptr) {
     return;
   }
+  // The next two: the one after next has the whole of the next level to be proven in, so it is
+  // ready however quickly the player taps through.
   const int32_t last = HighestAuthoredLevel();
-  const int32_t next = saveData.level + 1;
-  if (next <= last) {
-    return;
-  }
-  if (auto* supply = engine::Runtime::Current().GetService<LevelSupply>()) {
-    supply->Prepare(next, BandOfLevel(next, last));
+  for (int64_t ahead = 1; ahead <= 2; ++ahead) {
+    const int64_t next = int64_t{saveData.level} + ahead;
+    if (next > last && next <= std::numeric_limits<int32_t>::max()) {
+      supply->Prepare(static_cast<int32_t>(next), BandOfLevel(static_cast<int32_t>(next), last));
+    }
   }
 }
 

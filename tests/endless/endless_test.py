@@ -92,7 +92,7 @@ def damaged_seed_is_kept_aside_and_replaced(game, scratch):
     data = scratch / "data"
     prefs(data, SaveKey='{"level":31}', GeneratedLevelKey='{"level":31,"band":9,"seed":"x","tweak":0}')
     events = scratch / "events.jsonl"
-    done = subprocess.run([game, "--headless", "--frames", "12", "--data-dir", str(data),
+    done = subprocess.run([game, "--headless", "--prove-levels", "--frames", "12", "--data-dir", str(data),
                            "--events", str(events)], capture_output=True, text=True)
     if done.returncode != 0:
         fail(f"a damaged seed must not stop the run: exit {done.returncode}: {done.stderr}")
