@@ -162,22 +162,24 @@ ProofResult BotProver::Prove(const LevelRequest& request) {
   std::vector<bool> done(outcomes.size(), false);
   std::mutex mutex;
   size_t next = 0;
-  bool settled = false;
+  size_t settledAt = 0;  // attempts the verdict is taken over, once settled
 
-  // The verdict over the attempts finished in seed order: settled once the clears can no longer
-  // end within the rule, or a run live-locked or broke, or every attempt is in.
-  auto settle = [&] {
+  // The verdict over the attempts finished in seed order: settled at the first attempt after
+  // which the clears can no longer end within the rule, a run live-locked or broke, or every
+  // attempt is in. Returns how many attempts it rests on, 0 while it is open.
+  auto settle = [&]() -> size_t {
     int32_t clears = 0;
-    int32_t ends = 0;
     for (size_t i = 0; i < outcomes.size() && done[i]; ++i) {
-      ++ends;
       if (outcomes[i] == Outcome::Timeout || outcomes[i] == Outcome::Error) {
-        return true;
+        return i + 1;
       }
       clears += outcomes[i] == Outcome::Cleared ? 1 : 0;
+      const int32_t left = rule.attempts - static_cast<int32_t>(i + 1);
+      if (clears > rule.highest || clears + left < rule.lowest || left == 0) {
+        return i + 1;
+      }
     }
-    const int32_t left = rule.attempts - ends;
-    return clears > rule.highest || clears + left < rule.lowest || left == 0;
+    return 0;
   };
 
   auto worker = [&] {
@@ -185,7 +187,7 @@ ProofResult BotProver::Prove(const LevelRequest& request) {
       size_t index = 0;
       {
         std::lock_guard lock(mutex);
-        if (settled || next >= outcomes.size() || cancelled_) {
+        if (settledAt != 0 || next >= outcomes.size() || cancelled_) {
           return;
         }
         index = next++;
@@ -194,7 +196,9 @@ ProofResult BotProver::Prove(const LevelRequest& request) {
       std::lock_guard lock(mutex);
       outcomes[index] = outcome;
       done[index] = true;
-      settled = settled || settle();
+      if (settledAt == 0) {
+        settledAt = settle();
+      }
     }
   };
   std::vector<std::thread> threads;
@@ -205,8 +209,9 @@ ProofResult BotProver::Prove(const LevelRequest& request) {
     t.join();
   }
 
+  // Attempts past the one that settled it ran on other workers meanwhile; they do not count.
   ProofResult result;
-  for (size_t i = 0; i < outcomes.size() && done[i]; ++i) {
+  for (size_t i = 0; i < settledAt; ++i) {
     ++result.attempts;
     result.clears += outcomes[i] == Outcome::Cleared ? 1 : 0;
     result.failures += outcomes[i] == Outcome::Failed ? 1 : 0;
