@@ -61,153 +61,80 @@ class Parser {
   }
 
  private:
-  bool Option(std::string_view arg, Options& o) {
-    if (arg == "--validate" || arg == "--watch") {
-      if (inlineValue_) {
-        return Fail(std::string(arg) + " takes no value");
-      }
-      (arg == "--validate" ? o.validate : o.watch) = true;
-      return true;
+  // One row per option: its name and how its value is read into the options.
+  struct OptionRow {
+    std::string_view name;
+    bool (*read)(Parser& parser, Options& o);
+  };
+  static const OptionRow kOptions[];
+
+  bool Option(std::string_view arg, Options& o);
+
+  // An option that takes no value (--validate=yes is refused).
+  bool NoValue() { return !inlineValue_ || Fail(name_ + " takes no value"); }
+
+  bool Flag(bool& out, bool value) {
+    if (!NoValue()) {
+      return false;
     }
-    if (arg == "--print-schema") {
-      return Text("a folder", o.printSchemaDir);
+    out = value;
+    return true;
+  }
+
+  bool Pointer(PointerMode mode, Options& o) {
+    if (!NoValue()) {
+      return false;
     }
-    if (arg == "--generate-level") {
-      std::string_view value;
-      int32_t band = 0;
-      if (!Value(value)) {
-        return false;
-      }
-      if (!ParseInt(value, band) || band < 1 || band > kBandCount) {
-        return Fail("--generate-level: expected a band from 1 to " + std::to_string(kBandCount) +
-                    ", got " + Quoted(value));
-      }
-      o.generateBand = band;
-      return true;
+    if (o.pointerMode != PointerMode::Default && o.pointerMode != mode) {
+      return Fail("--touch and --mouse exclude each other");
     }
-    if (arg == "--out") {
-      return Text("a file", o.outFile);
+    o.pointerMode = mode;
+    return true;
+  }
+
+  bool WindowSize(std::optional<std::pair<int, int>>& out) {
+    std::string_view value;
+    if (!Value(value)) {
+      return false;
     }
-    if (arg == "--prove-levels") {
-      if (inlineValue_) {
-        return Fail("--prove-levels takes no value");
-      }
-      o.proveLevels = true;
-      return true;
+    const size_t x = value.find('x');
+    int32_t width = 0, height = 0;
+    if (x == std::string_view::npos || !ParseInt(value.substr(0, x), width) ||
+        !ParseInt(value.substr(x + 1), height) || width < 1 || height < 1 || width > 16384 ||
+        height > 16384) {
+      return Fail("--window-size: expected WIDTHxHEIGHT in screen points, each 1 to 16384, got " +
+                  Quoted(value));
     }
-    if (arg == "--prove") {
-      if (inlineValue_) {
-        return Fail("--prove takes no value");
-      }
-      o.prove = true;
-      return true;
+    out = std::pair{static_cast<int>(width), static_cast<int>(height)};
+    return true;
+  }
+
+  bool Frames(std::optional<int64_t>& out) {
+    std::string_view value;
+    int64_t n = 0;
+    if (!Value(value)) {
+      return false;
     }
-    if (arg == "--tweak") {
-      std::string_view value;
-      if (!Value(value)) {
-        return false;
-      }
-      if (!ParseInt(value, o.tweak) || o.tweak < -kMaxTweak || o.tweak > kMaxTweak) {
-        return Fail("--tweak: expected a whole number from " + std::to_string(-kMaxTweak) + " to " +
-                    std::to_string(kMaxTweak) + ", got " + Quoted(value));
-      }
-      return true;
+    if (!ParseInt(value, n) || n < 0) {
+      return Fail("--frames: expected a whole number of frames, 0 or more, got " + Quoted(value));
     }
-    if (arg == "--workers") {
-      return Positive("a number of worker threads", o.workers);
+    out = n;
+    return true;
+  }
+
+  bool Seed(std::optional<int32_t>& out) {
+    std::string_view value;
+    int32_t n = 0;
+    if (!Value(value)) {
+      return false;
     }
-    if (arg == "--autoplay") {
-      if (inlineValue_) {
-        return Fail("--autoplay takes no value");
-      }
-      o.autoplay = true;
-      return true;
+    if (!ParseInt(value, n)) {
+      return Fail("--seed: expected a whole number from " +
+                  std::to_string(std::numeric_limits<int32_t>::min()) + " to " +
+                  std::to_string(std::numeric_limits<int32_t>::max()) + ", got " + Quoted(value));
     }
-    if (arg == "--level" || arg == "--levels-played") {
-      return Positive(arg == "--level" ? "a level number" : "a number of levels",
-                      arg == "--level" ? o.level : o.levelsPlayed);
-    }
-    if (arg == "--record") {
-      return Text("a file", o.recordFile);
-    }
-    if (arg == "--headless" || arg == "--touch" || arg == "--mouse" || arg == "--no-feedback") {
-      if (inlineValue_) {
-        return Fail(std::string(arg) + " takes no value");
-      }
-      if (arg == "--headless") {
-        o.headless = true;
-      } else if (arg == "--no-feedback") {
-        o.feedback = false;
-      } else {
-        PointerMode mode = arg == "--touch" ? PointerMode::Touch : PointerMode::Mouse;
-        if (o.pointerMode != PointerMode::Default && o.pointerMode != mode) {
-          return Fail("--touch and --mouse exclude each other");
-        }
-        o.pointerMode = mode;
-      }
-      return true;
-    }
-    if (arg == "--content") {
-      return Text("a folder", o.contentDir);
-    }
-    if (arg == "--data-dir") {
-      return Text("a folder", o.dataDir);
-    }
-    if (arg == "--input") {
-      return Text("a file", o.inputFile);
-    }
-    if (arg == "--events") {
-      return Text("a file or -", o.eventsFile);
-    }
-    if (arg == "--screenshot") {
-      return Text("a file", o.screenshotFile);
-    }
-    if (arg == "--window-size") {
-      std::string_view value;
-      if (!Value(value)) {
-        return false;
-      }
-      const size_t x = value.find('x');
-      int32_t width = 0, height = 0;
-      if (x == std::string_view::npos || !ParseInt(value.substr(0, x), width) ||
-          !ParseInt(value.substr(x + 1), height) || width < 1 || height < 1 || width > 16384 ||
-          height > 16384) {
-        return Fail("--window-size: expected WIDTHxHEIGHT in screen points, each 1 to 16384, got " +
-                    Quoted(value));
-      }
-      o.windowSize = std::pair{static_cast<int>(width), static_cast<int>(height)};
-      return true;
-    }
-    if (arg == "--frames") {
-      std::string_view value;
-      int64_t n = 0;
-      if (!Value(value)) {
-        return false;
-      }
-      if (!ParseInt(value, n) || n < 0) {
-        return Fail("--frames: expected a whole number of frames, 0 or more, got " + Quoted(value));
-      }
-      o.frames = n;
-      return true;
-    }
-    if (arg == "--seed") {
-      std::string_view value;
-      int32_t n = 0;
-      if (!Value(value)) {
-        return false;
-      }
-      if (!ParseInt(value, n)) {
-        return Fail("--seed: expected a whole number from " +
-                    std::to_string(std::numeric_limits<int32_t>::min()) + " to " +
-                    std::to_string(std::numeric_limits<int32_t>::max()) + ", got " + Quoted(value));
-      }
-      o.seed = n;
-      return true;
-    }
-    if (arg.starts_with("-")) {
-      return Fail("unknown option " + std::string(arg) + " (see --help)");
-    }
-    return Fail("unexpected argument " + Quoted(arg) + " (options start with --; see --help)");
+    out = n;
+    return true;
   }
 
   // The option's value: after '=' or the next argument.
@@ -218,6 +145,32 @@ class Parser {
       out = args_[++index_];
     } else {
       return Fail(name_ + " needs a value");
+    }
+    return true;
+  }
+
+  bool Band(std::optional<int32_t>& out) {
+    std::string_view value;
+    int32_t band = 0;
+    if (!Value(value)) {
+      return false;
+    }
+    if (!ParseInt(value, band) || band < 1 || band > kBandCount) {
+      return Fail(name_ + ": expected a band from 1 to " + std::to_string(kBandCount) + ", got " +
+                  Quoted(value));
+    }
+    out = band;
+    return true;
+  }
+
+  bool Tweak(int32_t& out) {
+    std::string_view value;
+    if (!Value(value)) {
+      return false;
+    }
+    if (!ParseInt(value, out) || out < -kMaxTweak || out > kMaxTweak) {
+      return Fail(name_ + ": expected a whole number from " + std::to_string(-kMaxTweak) + " to " +
+                  std::to_string(kMaxTweak) + ", got " + Quoted(value));
     }
     return true;
   }
@@ -283,14 +236,13 @@ class Parser {
       }
       return true;
     }
-    if (!o.outFile.empty() || o.prove || o.workers || o.tweak != 0) {
-      return Fail(std::string(!o.outFile.empty() ? "--out"
-                              : o.prove          ? "--prove"
-                                                 : "--workers") +
-                  " needs --generate-level");
-    }
-    if (o.tweak != 0 && !o.generateBand) {
-      return Fail("--tweak needs --generate-level");
+    for (auto [given, name] : {std::pair{!o.outFile.empty(), "--out"},
+                               {o.prove, "--prove"},
+                               {o.workers.has_value(), "--workers"},
+                               {o.tweak != 0, "--tweak"}}) {
+      if (given) {
+        return Fail(std::string(name) + " needs --generate-level");
+      }
     }
     if (o.validate || !o.printSchemaDir.empty()) {
       return true;
@@ -346,6 +298,48 @@ class Parser {
   std::string error_;
 };
 
+const Parser::OptionRow Parser::kOptions[] = {
+    {"--headless", [](Parser& p, Options& o) { return p.Flag(o.headless, true); }},
+    {"--content", [](Parser& p, Options& o) { return p.Text("a folder", o.contentDir); }},
+    {"--data-dir", [](Parser& p, Options& o) { return p.Text("a folder", o.dataDir); }},
+    {"--input", [](Parser& p, Options& o) { return p.Text("a file", o.inputFile); }},
+    {"--frames", [](Parser& p, Options& o) { return p.Frames(o.frames); }},
+    {"--seed", [](Parser& p, Options& o) { return p.Seed(o.seed); }},
+    {"--level", [](Parser& p, Options& o) { return p.Positive("a level number", o.level); }},
+    {"--autoplay", [](Parser& p, Options& o) { return p.Flag(o.autoplay, true); }},
+    {"--levels-played",
+     [](Parser& p, Options& o) { return p.Positive("a number of levels", o.levelsPlayed); }},
+    {"--record", [](Parser& p, Options& o) { return p.Text("a file", o.recordFile); }},
+    {"--events", [](Parser& p, Options& o) { return p.Text("a file or -", o.eventsFile); }},
+    {"--screenshot", [](Parser& p, Options& o) { return p.Text("a file", o.screenshotFile); }},
+    {"--window-size", [](Parser& p, Options& o) { return p.WindowSize(o.windowSize); }},
+    {"--touch", [](Parser& p, Options& o) { return p.Pointer(PointerMode::Touch, o); }},
+    {"--mouse", [](Parser& p, Options& o) { return p.Pointer(PointerMode::Mouse, o); }},
+    {"--watch", [](Parser& p, Options& o) { return p.Flag(o.watch, true); }},
+    {"--validate", [](Parser& p, Options& o) { return p.Flag(o.validate, true); }},
+    {"--print-schema", [](Parser& p, Options& o) { return p.Text("a folder", o.printSchemaDir); }},
+    {"--no-feedback", [](Parser& p, Options& o) { return p.Flag(o.feedback, false); }},
+    {"--generate-level", [](Parser& p, Options& o) { return p.Band(o.generateBand); }},
+    {"--out", [](Parser& p, Options& o) { return p.Text("a file", o.outFile); }},
+    {"--prove", [](Parser& p, Options& o) { return p.Flag(o.prove, true); }},
+    {"--workers",
+     [](Parser& p, Options& o) { return p.Positive("a number of worker threads", o.workers); }},
+    {"--tweak", [](Parser& p, Options& o) { return p.Tweak(o.tweak); }},
+    {"--prove-levels", [](Parser& p, Options& o) { return p.Flag(o.proveLevels, true); }},
+};
+
+bool Parser::Option(std::string_view arg, Options& o) {
+  for (const OptionRow& row : kOptions) {
+    if (row.name == arg) {
+      return row.read(*this, o);
+    }
+  }
+  if (arg.starts_with("-")) {
+    return Fail("unknown option " + std::string(arg) + " (see --help)");
+  }
+  return Fail("unexpected argument " + Quoted(arg) + " (options start with --; see --help)");
+}
+
 }  // namespace
 
 Environment Environment::FromProcess() {
@@ -393,8 +387,10 @@ std::string UsageText() {
   --mouse          let the mouse play the finger (force the mouse source)
   --watch          window mode: reload the level in place when one of its content files
                    changes; a broken edit keeps the old level and shows the error
-  --validate       check all content (references, navigation meshes, spawn points, the
-                   player start, level numbers), print one line per problem and exit
+  --validate       check all content as the game reads it: load every file, place every
+                   level as the game does (with --level N, only that one) and check its
+                   spawn points, player start and number; one line per problem, a summary,
+                   then exit (0 good, 2 problems)
   --print-schema DIR   write the JSON Schemas of every content kind into DIR and exit
   --generate-level BAND --seed N --out FILE   write the level prefab the generator makes
                    for band BAND (1 to 5) and seed N into FILE and exit; --level L sets the

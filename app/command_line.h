@@ -36,10 +36,9 @@ struct Options {
   std::string outFile;                  // --generate-level: where the level goes
   // Headless: prove the levels past the authored ones and play them (a window always does).
   bool proveLevels = false;
-  bool prove = false;
+  bool prove = false;              // --generate-level: write the first proven candidate
+  std::optional<int32_t> workers;  // --prove: attempts at once (default: every core)
   int32_t tweak = 0;  // --generate-level: the crowd's nudge (with --prove: the first candidate's)
-                      // // --generate-level: write the first proven candidate
-  std::optional<int32_t> workers;       // --prove: attempts at once (default: every core)
   std::optional<int32_t> level;         // start as if the save held this level (1 or more)
   bool autoplay = false;                // the bot plays the finger
   std::optional<int32_t> levelsPlayed;  // with autoplay: levels to play in one process
