@@ -110,6 +110,33 @@ def validate(game, content, levels, scratch):
     return done.returncode, done.stdout.strip().splitlines()
 
 
+def layout(file):
+    """The spawn points, obstacles and walls of a level file, for comparing layouts."""
+    root = json.loads(Path(file).read_text())["root"]
+    children = {c["name"]: c for c in root["children"]}
+    walls = children["Ground"]["children"][1]["children"]
+
+    def at(o):
+        return (o["position"][0], o["position"][2])
+    return {"spawns": [at(s) for s in children["Enemies"]["children"]],
+            "obstacles": [at(o) for o in children["Obstacles"]["children"]],
+            "walls": [at(w) + tuple(w["components"][0]["size"]) for w in walls],
+            "start": at(children["PlayerStart"])}
+
+
+def overlap(a, b):
+    """Share of the objects of two layouts (spawns and obstacles, relative to the start) that
+    have a counterpart within half a unit in the other: 1.0 is a copy."""
+    def points(l):
+        return [(x - l["start"][0], z - l["start"][1]) for x, z in l["spawns"] + l["obstacles"]]
+    pa, pb = points(a), points(b)
+    if not pa or not pb:
+        return 0.0
+    matched = sum(1 for p in pa if any(abs(p[0] - q[0]) <= 0.5 and abs(p[1] - q[1]) <= 0.5 for q in pb))
+    same_walls = sorted(a["walls"]) == sorted(b["walls"])
+    return round(matched / max(len(pa), len(pb)) * (1.0 if same_walls else 0.9), 3)
+
+
 def median(values):
     return round(statistics.median(values), 2) if values else None
 
@@ -207,6 +234,11 @@ def main(argv):
                 entry["within_tolerance"] = abs(entry["clear_rate"] * 100 - entry["target"]) <= TOLERANCE
         status, problems = validate(game, content, proven, scratch)
 
+    # The closest two layouts: no level may be a copy of another.
+    layouts = [(e["level"], layout(e["file"])) for e in proven]
+    closest = max(((overlap(a, b), la, lb) for i, (la, a) in enumerate(layouts)
+                   for lb, b in layouts[i + 1:]), default=(0.0, None, None))
+
     summary = []
     for band in bands:
         mine = [e for e in levels if e["band"] == band]
@@ -222,7 +254,8 @@ def main(argv):
                 [e[f"seconds_{workers}_workers"] for e in ok if e.get(f"seconds_{workers}_workers")])
         summary.append(row)
     report = {"workers": args.workers, "seeds": args.seeds, "bands": summary, "levels": levels,
-              "validate": {"status": status, "lines": problems}}
+              "validate": {"status": status, "lines": problems},
+              "closest_pair": {"overlap": closest[0], "levels": [closest[1], closest[2]]}}
     (out / "report.json").write_text(json.dumps(report, indent=1))
     write_html(out / "report.html", report)
 
@@ -236,6 +269,7 @@ def main(argv):
     within = sum(1 for e in proven if e["within_tolerance"])
     print(f"qa: {within}/{len(levels)} levels within ±{TOLERANCE} of their band's target; "
           f"--validate: {'ok' if status == 0 else 'problems'} ({problems[-1] if problems else ''}); "
+          f"closest two layouts share {closest[0]:.0%} of their objects (levels {closest[1]}, {closest[2]}); "
           f"wrote {out / 'report.json'} and {out / 'report.html'} ({time.monotonic() - began:.0f} s)")
     return 0 if status == 0 and len(proven) == len(levels) else 1
 

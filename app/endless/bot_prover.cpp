@@ -1,6 +1,7 @@
 #include "app/endless/bot_prover.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -127,15 +128,29 @@ Outcome RunAttempt(const ProverSetup& setup, const LevelRequest& request, uint32
     close(out[0]);
     return Outcome::Error;
   }
+  // The child writes its summary as it ends; until then the pipe is watched a few times a
+  // second so that a cancelled proof ends its attempts at once.
   std::string text;
   char buffer[512];
-  ssize_t n = 0;
-  while ((n = read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+  bool killed = false;
+  for (;;) {
+    pollfd watch{out[0], POLLIN, 0};
+    const int ready = poll(&watch, 1, 50);
+    if (cancelled && !killed) {
+      kill(pid, SIGKILL);
+      killed = true;
+    }
+    if (ready < 0 && errno != EINTR) {
+      break;
+    }
+    if (ready <= 0) {
+      continue;
+    }
+    const ssize_t n = read(out[0], buffer, sizeof buffer);
     if (n > 0) {
       text.append(buffer, static_cast<size_t>(n));
-    }
-    if (cancelled) {
-      kill(pid, SIGKILL);
+    } else if (n == 0 || errno != EINTR) {
+      break;
     }
   }
   close(out[0]);

@@ -111,6 +111,29 @@ def damaged_seed_is_kept_aside_and_replaced(game, scratch):
         fail(f"level 31 was not the generated level: {placed}")
 
 
+def switched_off_plays_a_random_authored_template(game, scratch):
+    content = scratch / "content"
+    shutil.copytree(CONTENT, content)
+    settings_file = content / "assets" / "settings" / "GameSettings.json"
+    settings = json.loads(settings_file.read_text())
+    settings["endlessLevels"] = False
+    settings_file.write_text(json.dumps(settings))
+    data = scratch / "data"
+    prefs(data, GeneratedLevelKey=json.dumps(GOLDEN_KEY, separators=(",", ":")))
+    events = scratch / "events.jsonl"
+    done = subprocess.run([game, "--headless", "--prove-levels", "--level", "31", "--frames", "6",
+                           "--content", str(content), "--data-dir", str(data), "--events",
+                           str(events)], capture_output=True, text=True)
+    if done.returncode != 0:
+        fail(f"exit {done.returncode}: {done.stderr}")
+    lines = [json.loads(line) for line in events.read_text().splitlines()]
+    placed = [e for e in lines if e["type"] == "level"]
+    if not placed or not 1 <= placed[0]["template"] <= 30:
+        fail(f"with endlessLevels false, level 31 must be an authored template: {placed}")
+    if any(e["type"] == "prefs" and e["key"] == "GeneratedLevelKey" for e in lines):
+        fail("with endlessLevels false, no generated level may be written")
+
+
 def main():
     game, name = sys.argv[1], sys.argv[2]
     tests = {
@@ -118,6 +141,7 @@ def main():
         "GeneratedLevelsPassValidate": generated_levels_pass_validate,
         "GeneratedLevelReplaysToItsStoredStream": generated_level_replays_to_its_stored_stream,
         "DamagedSeedIsKeptAsideAndReplaced": damaged_seed_is_kept_aside_and_replaced,
+        "SwitchedOffPlaysARandomAuthoredTemplate": switched_off_plays_a_random_authored_template,
     }
     with tempfile.TemporaryDirectory(prefix="looptrap-endless-") as scratch:
         tests[name](game, Path(scratch))
