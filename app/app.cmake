@@ -18,8 +18,10 @@ if(content_type STREQUAL "STATIC_LIBRARY")
   # The session and its headless host, compiled once for the game and for the tests, benchmarks
   # and fuzz replays that run the game in their own process. The window host stays out: its
   # debug overlay depends on the program's build.
+  # endless/: levels past the authored ones, proven by the bot on worker threads.
+  file(GLOB endless_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/endless/*.cpp)
   add_library(looptrap_host STATIC content_watch.cpp game_session.cpp host_headless.cpp
-                                   run_extras.cpp services.cpp)
+                                   run_extras.cpp services.cpp ${endless_sources})
   target_link_libraries(looptrap_host PUBLIC looptrap_app looptrap_everything bot_lib)
   target_precompile_headers(looptrap_host REUSE_FROM looptrap_std_pch)
 
