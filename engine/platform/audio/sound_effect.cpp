@@ -13,8 +13,11 @@ LT_REFLECT(engine::SoundEffect, "SoundEffect",
                .Field("hold", &engine::SoundEffect::hold)
                .Field("release", &engine::SoundEffect::release)
                .Field("noise", &engine::SoundEffect::noise)
+               .Field("noiseCutoff", &engine::SoundEffect::noiseCutoff)
                .Field("volume", &engine::SoundEffect::volume)
-               .Field("notes", &engine::SoundEffect::notes);)
+               .Field("notes", &engine::SoundEffect::notes)
+               .Field("rmsDb", &engine::SoundEffect::rmsDb)
+               .Field("peakDb", &engine::SoundEffect::peakDb);)
 
 namespace engine {
 namespace {
@@ -25,6 +28,9 @@ constexpr float kMinHz = 20, kMaxHz = 8000;
 constexpr float kMaxStageSeconds = 2;
 constexpr float kMaxSemitones = 24;
 constexpr size_t kMaxNotes = 16;
+constexpr float kMinCutoffHz = 100, kMaxCutoffHz = 16000;
+// Loudness targets: nothing may be written to reach closer to full scale than -1 dB.
+constexpr float kQuietestDb = -60, kCeilingDb = -1;
 
 std::string Range(float low, float high) {
   auto text = [](float v) {
@@ -60,7 +66,10 @@ SoundEffectProblem CheckSoundEffect(const SoundEffect& effect) {
       {"hold", effect.hold, 0, kMaxStageSeconds},
       {"release", effect.release, 0, kMaxStageSeconds},
       {"noise", effect.noise, 0, 1},
+      {"noiseCutoff", effect.noiseCutoff, kMinCutoffHz, kMaxCutoffHz},
       {"volume", effect.volume, 0, 1},
+      {"rmsDb", effect.rmsDb, kQuietestDb, kCeilingDb},
+      {"peakDb", effect.peakDb, kQuietestDb, kCeilingDb},
   };
   for (const Bound& b : bounds) {
     if (!(b.value >= b.low && b.value <= b.high)) {
