@@ -28,6 +28,10 @@ struct HoleCommand {
   float model[16];
   Color wallColor;
   float depth = 3;  // world units the walls reach below the outline
+  // The band drawn on the ground around the opening, world units wide (0: none), and its
+  // colour; it lasts, and shrinks, with the hole.
+  float rimWidth = 0;
+  Color rimColor{0.98f, 0.98f, 0.95f, 1};
 };
 
 // A soft dark disc on the ground.

@@ -291,6 +291,7 @@ void RenderWorld::Collect(const Scene& scene) {
         std::memcpy(hole.model, command.model, sizeof hole.model);
         hole.wallColor = command.color;
         hole.depth = material != nullptr ? material->GetFloat("_Depth", 3) : 3;
+        hole.rimWidth = material != nullptr ? material->GetFloat("_RimWidth", 0) : 0;
         frame_.holes.push_back(hole);
       } else if (material != nullptr && material->ground) {
         frame_.ground.push_back(command);
