@@ -1,6 +1,7 @@
 #include "engine/render/render_world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/log.h"
@@ -131,6 +132,11 @@ void RenderWorld::Render(Runtime& runtime) {
     CheckCamera(camera);
     camera->ViewMatrix(view.view);
     camera->ProjectionMatrix(view.projection);
+    const Rect2D pixels = camera->PixelViewport();
+    view.viewportX = static_cast<int>(std::lround(pixels.x));
+    view.viewportY = static_cast<int>(std::lround(pixels.y));
+    view.viewportWidth = static_cast<int>(std::lround(pixels.width));
+    view.viewportHeight = static_cast<int>(std::lround(pixels.height));
     view.cameraPosition = camera->transform()->position();
     ShakeView(view);
     view.clearColor = camera->clearColor;

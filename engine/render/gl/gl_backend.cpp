@@ -85,6 +85,9 @@ void GlBackend::DrawScene(const RenderFrame& frame) {
     return;
   }
   SetFrameUniforms();
+  if (view_.viewportWidth > 0 && view_.viewportHeight > 0) {
+    glViewport(view_.viewportX, view_.viewportY, view_.viewportWidth, view_.viewportHeight);
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
@@ -133,6 +136,7 @@ void GlBackend::DrawScene(const RenderFrame& frame) {
   glDisable(GL_STENCIL_TEST);
   DrawTransparent(frame);
   glBindVertexArray(0);
+  glViewport(0, 0, view_.width, view_.height);  // the overlays cover the whole screen
 }
 
 void GlBackend::EndFrame() {
