@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/std_compat.h"
 #include "engine/input/input.h"
 
 namespace bot {
@@ -17,7 +18,7 @@ using Action = engine::ScriptedInputSource::Action;
 // Shortest text that reads back as the same 32-bit float.
 std::string FloatText(float value) {
   char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  auto [end, ec] = engine::compat::ToChars(buffer, buffer + sizeof buffer, value);
   return ec == std::errc{} ? std::string(buffer, end) : std::string("0");
 }
 

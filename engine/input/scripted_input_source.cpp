@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/std_compat.h"
+
 namespace engine {
 namespace {
 
@@ -68,7 +70,7 @@ class LineParser {
 
   float Coordinate(std::string_view token, const char* axis) const {
     float value = 0;
-    auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+    auto [end, ec] = compat::FromChars(token.data(), token.data() + token.size(), value);
     if (ec != std::errc() || end != token.data() + token.size() || !std::isfinite(value)) {
       Fail(std::string("expected the ") + axis + " position in pixels, got '" + std::string(token) +
            "'");
