@@ -12,6 +12,7 @@
 #include "app/debug/leak_report.h"
 #include "app/game_session.h"
 #include "app/run_extras.h"
+#include "app/text_probe.h"
 #include "app/window_host.h"
 #include "engine/input/scripted_input_source.h"
 #include "engine/input/sdl/sdl_input_source.h"
@@ -379,6 +380,14 @@ bool WindowHost::FinishFrame(bool runOver) {
       std::fprintf(stderr, "looptrap: --screenshot %s: the frame could not be written\n",
                    options_.screenshotFile.c_str());
       return Fail(kExitRunFailure);
+    }
+    if (TextProbeWanted()) {
+      if (std::string error =
+              WriteTextProbe(session_->runtime(), *renderer_, options_.screenshotFile);
+          !error.empty()) {
+        std::fprintf(stderr, "looptrap: --screenshot %s\n", error.c_str());
+        return Fail(kExitRunFailure);
+      }
     }
   }
   if (std::string error = session_->WriteError(); !error.empty()) {
