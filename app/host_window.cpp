@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/printable.h"
 #include "app/content_watch.h"
 #include "app/game_session.h"
 #include "app/run_extras.h"
@@ -292,7 +293,7 @@ int RunWindow(const Options& given, const std::function<void(int64_t frame)>& be
       }
     }
     if (std::string error = session.WriteError(); !error.empty()) {
-      std::fprintf(stderr, "looptrap: %s\n", error.c_str());
+      std::fprintf(stderr, "looptrap: %s\n", engine::ShowControlCharacters(error).c_str());
       return kExitRunFailure;
     }
     window.Swap();

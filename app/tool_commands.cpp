@@ -6,6 +6,7 @@
 #include "app/services.h"
 #include "app/tools/content_schema.h"
 #include "app/tools/content_validator.h"
+#include "engine/core/printable.h"
 
 namespace app {
 
@@ -17,7 +18,7 @@ int RunValidate(const Options& options) {
   RegisterAllTypes();
   tools::ValidationReport report = tools::ValidateContent(options.contentDir);
   for (const tools::ContentProblem& problem : report.problems) {
-    std::printf("%s\n", problem.Line().c_str());
+    std::printf("%s\n", engine::ShowControlCharacters(problem.Line()).c_str());
   }
   std::printf("%s\n", report.Summary().c_str());
   return report.ok() ? 0 : kExitBadInput;
@@ -27,7 +28,8 @@ int RunPrintSchema(const Options& options) {
   RegisterAllTypes();
   std::string error;
   if (!tools::WriteContentSchemas(options.printSchemaDir, error)) {
-    std::fprintf(stderr, "looptrap: --print-schema: %s\n", error.c_str());
+    std::fprintf(stderr, "looptrap: --print-schema: %s\n",
+                 engine::ShowControlCharacters(error).c_str());
     return 1;
   }
   return 0;

@@ -69,7 +69,7 @@ void Text::Awake() {
   if (alignment < UpperLeft || alignment > LowerRight) {
     Log::Error(ContentMessage(*this, "alignment",
                               "expected 0 to 8 (UpperLeft to LowerRight), got " +
-                                  std::to_string(alignment) + "; using UpperLeft"));
+                                  std::to_string(alignment)));
   }
   if (fontSize <= 0) {
     Log::Error(ContentMessage(

@@ -221,8 +221,7 @@ const ContentEdit kContentFaults[] = {
     // What the modules check as the level is placed and its parts start, named where written.
     // The enemies are copies of their template, made by the pool.
     {"EnemyAgentRadius", "prefabs/enemy.json", Set("/root/components/2/radius", -1),
-     "prefabs/enemy.json: root.components[2].radius: expected a number from 0.01 to 2, got -1; "
-     "the nearest allowed value is used"},
+     "prefabs/enemy.json: root.components[2].radius: expected a number from 0.01 to 2, got -1"},
     {"WallColliderSize", "prefabs/levels/level1.json",
      [](nlohmann::json& j) {
        nlohmann::json& north = j["root"]["children"][1]["children"][0];
@@ -231,7 +230,7 @@ const ContentEdit kContentFaults[] = {
      },
      "prefabs/levels/level1.json: root.children[1].children[0].components[0]: expected a size "
      "that stays a finite number at the object's scale (2, 1, 1), got one past the range of "
-     "float; using a point-sized shape"},
+     "float"},
     {"GroundNavMeshCellSize", "prefabs/levels/level1.json",
      Set("/root/children/0/components/1/cellSize", -1),
      "prefabs/levels/level1.json: root.children[0].components[1].cellSize: expected a number "
