@@ -62,109 +62,80 @@ class Parser {
   }
 
  private:
-  bool Option(std::string_view arg, Options& o) {
-    if (arg == "--validate" || arg == "--watch") {
-      if (inlineValue_) {
-        return Fail(std::string(arg) + " takes no value");
-      }
-      (arg == "--validate" ? o.validate : o.watch) = true;
-      return true;
+  // One row per option: its name and how its value is read into the options.
+  struct OptionRow {
+    std::string_view name;
+    bool (*read)(Parser& parser, Options& o);
+  };
+  static const OptionRow kOptions[];
+
+  bool Option(std::string_view arg, Options& o);
+
+  // An option that takes no value (--validate=yes is refused).
+  bool NoValue() { return !inlineValue_ || Fail(name_ + " takes no value"); }
+
+  bool Flag(bool& out, bool value) {
+    if (!NoValue()) {
+      return false;
     }
-    if (arg == "--print-schema") {
-      return Text("a folder", o.printSchemaDir);
+    out = value;
+    return true;
+  }
+
+  bool Pointer(PointerMode mode, Options& o) {
+    if (!NoValue()) {
+      return false;
     }
-    if (arg == "--autoplay") {
-      if (inlineValue_) {
-        return Fail("--autoplay takes no value");
-      }
-      o.autoplay = true;
-      return true;
+    if (o.pointerMode != PointerMode::Default && o.pointerMode != mode) {
+      return Fail("--touch and --mouse exclude each other");
     }
-    if (arg == "--level" || arg == "--levels-played") {
-      return Positive(arg == "--level" ? "a level number" : "a number of levels",
-                      arg == "--level" ? o.level : o.levelsPlayed);
+    o.pointerMode = mode;
+    return true;
+  }
+
+  bool WindowSize(std::optional<std::pair<int, int>>& out) {
+    std::string_view value;
+    if (!Value(value)) {
+      return false;
     }
-    if (arg == "--record") {
-      return Text("a file", o.recordFile);
+    const size_t x = value.find('x');
+    int32_t width = 0, height = 0;
+    if (x == std::string_view::npos || !ParseInt(value.substr(0, x), width) ||
+        !ParseInt(value.substr(x + 1), height) || width < 1 || height < 1 || width > 16384 ||
+        height > 16384) {
+      return Fail("--window-size: expected WIDTHxHEIGHT in screen points, each 1 to 16384, got " +
+                  Quoted(value));
     }
-    if (arg == "--headless" || arg == "--touch" || arg == "--mouse" || arg == "--no-feedback") {
-      if (inlineValue_) {
-        return Fail(std::string(arg) + " takes no value");
-      }
-      if (arg == "--headless") {
-        o.headless = true;
-      } else if (arg == "--no-feedback") {
-        o.feedback = false;
-      } else {
-        PointerMode mode = arg == "--touch" ? PointerMode::Touch : PointerMode::Mouse;
-        if (o.pointerMode != PointerMode::Default && o.pointerMode != mode) {
-          return Fail("--touch and --mouse exclude each other");
-        }
-        o.pointerMode = mode;
-      }
-      return true;
+    out = std::pair{static_cast<int>(width), static_cast<int>(height)};
+    return true;
+  }
+
+  bool Frames(std::optional<int64_t>& out) {
+    std::string_view value;
+    int64_t n = 0;
+    if (!Value(value)) {
+      return false;
     }
-    if (arg == "--content") {
-      return Text("a folder", o.contentDir);
+    if (!ParseInt(value, n) || n < 0) {
+      return Fail("--frames: expected a whole number of frames, 0 or more, got " + Quoted(value));
     }
-    if (arg == "--data-dir") {
-      return Text("a folder", o.dataDir);
+    out = n;
+    return true;
+  }
+
+  bool Seed(std::optional<int32_t>& out) {
+    std::string_view value;
+    int32_t n = 0;
+    if (!Value(value)) {
+      return false;
     }
-    if (arg == "--input") {
-      return Text("a file", o.inputFile);
+    if (!ParseInt(value, n)) {
+      return Fail("--seed: expected a whole number from " +
+                  std::to_string(std::numeric_limits<int32_t>::min()) + " to " +
+                  std::to_string(std::numeric_limits<int32_t>::max()) + ", got " + Quoted(value));
     }
-    if (arg == "--events") {
-      return Text("a file or -", o.eventsFile);
-    }
-    if (arg == "--screenshot") {
-      return Text("a file", o.screenshotFile);
-    }
-    if (arg == "--window-size") {
-      std::string_view value;
-      if (!Value(value)) {
-        return false;
-      }
-      const size_t x = value.find('x');
-      int32_t width = 0, height = 0;
-      if (x == std::string_view::npos || !ParseInt(value.substr(0, x), width) ||
-          !ParseInt(value.substr(x + 1), height) || width < 1 || height < 1 || width > 16384 ||
-          height > 16384) {
-        return Fail("--window-size: expected WIDTHxHEIGHT in screen points, each 1 to 16384, got " +
-                    Quoted(value));
-      }
-      o.windowSize = std::pair{static_cast<int>(width), static_cast<int>(height)};
-      return true;
-    }
-    if (arg == "--frames") {
-      std::string_view value;
-      int64_t n = 0;
-      if (!Value(value)) {
-        return false;
-      }
-      if (!ParseInt(value, n) || n < 0) {
-        return Fail("--frames: expected a whole number of frames, 0 or more, got " + Quoted(value));
-      }
-      o.frames = n;
-      return true;
-    }
-    if (arg == "--seed") {
-      std::string_view value;
-      int32_t n = 0;
-      if (!Value(value)) {
-        return false;
-      }
-      if (!ParseInt(value, n)) {
-        return Fail("--seed: expected a whole number from " +
-                    std::to_string(std::numeric_limits<int32_t>::min()) + " to " +
-                    std::to_string(std::numeric_limits<int32_t>::max()) + ", got " + Quoted(value));
-      }
-      o.seed = n;
-      return true;
-    }
-    if (arg.starts_with("-")) {
-      return Fail("unknown option " + std::string(arg) + " (see --help)");
-    }
-    return Fail("unexpected argument " + Quoted(arg) + " (options start with --; see --help)");
+    out = n;
+    return true;
   }
 
   // The option's value: after '=' or the next argument.
@@ -331,6 +302,41 @@ class Parser {
   std::string name_;
   std::string error_;
 };
+
+const Parser::OptionRow Parser::kOptions[] = {
+    {"--headless", [](Parser& p, Options& o) { return p.Flag(o.headless, true); }},
+    {"--content", [](Parser& p, Options& o) { return p.Text("a folder", o.contentDir); }},
+    {"--data-dir", [](Parser& p, Options& o) { return p.Text("a folder", o.dataDir); }},
+    {"--input", [](Parser& p, Options& o) { return p.Text("a file", o.inputFile); }},
+    {"--frames", [](Parser& p, Options& o) { return p.Frames(o.frames); }},
+    {"--seed", [](Parser& p, Options& o) { return p.Seed(o.seed); }},
+    {"--level", [](Parser& p, Options& o) { return p.Positive("a level number", o.level); }},
+    {"--autoplay", [](Parser& p, Options& o) { return p.Flag(o.autoplay, true); }},
+    {"--levels-played",
+     [](Parser& p, Options& o) { return p.Positive("a number of levels", o.levelsPlayed); }},
+    {"--record", [](Parser& p, Options& o) { return p.Text("a file", o.recordFile); }},
+    {"--events", [](Parser& p, Options& o) { return p.Text("a file or -", o.eventsFile); }},
+    {"--screenshot", [](Parser& p, Options& o) { return p.Text("a file", o.screenshotFile); }},
+    {"--window-size", [](Parser& p, Options& o) { return p.WindowSize(o.windowSize); }},
+    {"--touch", [](Parser& p, Options& o) { return p.Pointer(PointerMode::Touch, o); }},
+    {"--mouse", [](Parser& p, Options& o) { return p.Pointer(PointerMode::Mouse, o); }},
+    {"--watch", [](Parser& p, Options& o) { return p.Flag(o.watch, true); }},
+    {"--validate", [](Parser& p, Options& o) { return p.Flag(o.validate, true); }},
+    {"--print-schema", [](Parser& p, Options& o) { return p.Text("a folder", o.printSchemaDir); }},
+    {"--no-feedback", [](Parser& p, Options& o) { return p.Flag(o.feedback, false); }},
+};
+
+bool Parser::Option(std::string_view arg, Options& o) {
+  for (const OptionRow& row : kOptions) {
+    if (row.name == arg) {
+      return row.read(*this, o);
+    }
+  }
+  if (arg.starts_with("-")) {
+    return Fail("unknown option " + std::string(arg) + " (see --help)");
+  }
+  return Fail("unexpected argument " + Quoted(arg) + " (options start with --; see --help)");
+}
 
 }  // namespace
 

@@ -8,27 +8,13 @@
 #include "engine/content/content_store.h"
 #include "engine/platform/audio/sound_effect.h"
 
-namespace {
-
-constexpr const char* kPaths[kSoundCueCount] = {
-    "audio/run_step", "audio/loop_close", "audio/hole_open",
-    "audio/drop",     "audio/gauge_full", "audio/doubled_trail",
-    "audio/clear",    "audio/fail",       "audio/ui_tap",
-};
-
-}  // namespace
-
-const char* SoundCuePath(SoundCue cue) {
-  return kPaths[static_cast<size_t>(cue)];
-}
-
 SoundBank::SoundBank(engine::ContentStore& content, int sampleRate) {
   for (size_t i = 0; i < kSoundCueCount; ++i) {
-    const std::string file = std::string("assets/") + kPaths[i] + ".json";
+    const std::string file = std::string("assets/") + kSoundCuePaths[i] + ".json";
     if (!std::filesystem::exists(content.contentRoot() / file)) {
       continue;
     }
-    engine::Asset* asset = content.LoadAsset(kPaths[i]);
+    engine::Asset* asset = content.LoadAsset(kSoundCuePaths[i]);
     auto* effect = dynamic_cast<engine::SoundEffect*>(asset);
     if (effect == nullptr) {
       throw engine::ContentError(file, "type", "expected \"SoundEffect\"");

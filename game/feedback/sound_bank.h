@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
 
 #include "engine/platform/audio/sound_clip.h"
 
@@ -9,22 +11,39 @@ namespace engine {
 class ContentStore;
 }
 
-// The moments the game has a sound for.
-enum class SoundCue : int {
-  RunStep,     // one soft footstep while the character runs
-  LoopClose,   // the trail closed a loop
-  HoleOpen,    // the loop opened into a hole
-  Drop,        // an enemy or obstacle fell in; played higher for each further drop of a loop
-  GaugeFull,   // the special-cut gauge filled
-  SpecialCut,  // the special cut was spent on a loop
-  Clear,       // the level was cleared
-  Fail,        // the level was lost
-  UiTap,       // a button was pressed
-};
-inline constexpr size_t kSoundCueCount = 9;
+// The moments the game has a sound for, one row each: the cue's name and the asset its effect
+// is read from ("audio/drop" for assets/audio/drop.json). The enum, the count and the paths are
+// all made from this one table, so a cue cannot lack its file.
+#define LOOPTRAP_SOUND_CUES(CUE)                                                              \
+  CUE(RunStep, "audio/run_step")         /* one soft footstep while the character runs */     \
+  CUE(LoopClose, "audio/loop_close")     /* the trail closed a loop */                        \
+  CUE(HoleOpen, "audio/hole_open")       /* the loop opened into a hole */                    \
+  CUE(Drop, "audio/drop")                /* something fell in; higher for each further one */ \
+  CUE(GaugeFull, "audio/gauge_full")     /* the special-cut gauge filled */                   \
+  CUE(SpecialCut, "audio/doubled_trail") /* the special cut was spent on a loop */            \
+  CUE(Clear, "audio/clear")              /* the level was cleared */                          \
+  CUE(Fail, "audio/fail")                /* the level was lost */                             \
+  CUE(UiTap, "audio/ui_tap")             /* a button was pressed */
 
-// The asset each cue's effect is read from, e.g. "audio/drop" for assets/audio/drop.json.
-const char* SoundCuePath(SoundCue cue);
+enum class SoundCue : int {
+#define LOOPTRAP_SOUND_CUE_NAME(name, path) name,
+  LOOPTRAP_SOUND_CUES(LOOPTRAP_SOUND_CUE_NAME)
+#undef LOOPTRAP_SOUND_CUE_NAME
+};
+
+inline constexpr const char* kSoundCuePaths[] = {
+#define LOOPTRAP_SOUND_CUE_PATH(name, path) path,
+    LOOPTRAP_SOUND_CUES(LOOPTRAP_SOUND_CUE_PATH)
+#undef LOOPTRAP_SOUND_CUE_PATH
+};
+inline constexpr size_t kSoundCueCount = std::size(kSoundCuePaths);
+static_assert(std::ranges::none_of(kSoundCuePaths, [](const char* path) { return *path == '\0'; }),
+              "every sound cue names its asset");
+
+// The asset each cue's effect is read from.
+constexpr const char* SoundCuePath(SoundCue cue) {
+  return kSoundCuePaths[static_cast<size_t>(cue)];
+}
 
 // Every cue's clip, synthesised once from its SoundEffect asset.
 class SoundBank {
