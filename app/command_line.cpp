@@ -254,7 +254,8 @@ class Parser {
       files.push_back({"--screenshot", o.screenshotFile});
     }
     if (!files.empty()) {
-      files.push_back({"the save in --data-dir", (std::filesystem::path(o.dataDir) / "prefs.json")});
+      files.push_back(
+          {"the save in --data-dir", (std::filesystem::path(o.dataDir) / "prefs.json")});
     }
     for (size_t i = 0; i < files.size(); ++i) {
       for (size_t j = i + 1; j < files.size(); ++j) {
@@ -273,7 +274,8 @@ class Parser {
     if (std::filesystem::equivalent(a, b, ec) && !ec) {
       return true;  // one file under two names (a link, a second hard link)
     }
-    const std::filesystem::path left = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
+    const std::filesystem::path left =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
     std::error_code ec2;
     const std::filesystem::path right =
         std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec2), ec2);

@@ -56,7 +56,8 @@ std::unique_ptr<EventStream> EventStream::Open(const std::string& path, std::str
     file.reset(stdout, FileCloser{});
   } else {
     // O_NOFOLLOW: a link put at the name is refused, so its target is never written.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     std::FILE* f = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
     if (f == nullptr) {
       const int reason = errno;

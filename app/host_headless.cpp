@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/printable.h"
 #include "app/game_session.h"
 #include "app/run_extras.h"
+#include "engine/core/printable.h"
 #include "engine/input/scripted_input_source.h"
 #include "engine/render/null_backend.h"
 #include "engine/render/screen.h"

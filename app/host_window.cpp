@@ -7,11 +7,11 @@
 #include <string>
 #include <thread>
 
-#include "engine/core/printable.h"
 #include "app/content_watch.h"
 #include "app/game_session.h"
 #include "app/run_extras.h"
 #include "app/startup_trace.h"
+#include "engine/core/printable.h"
 #include "engine/input/scripted_input_source.h"
 #include "engine/input/sdl/sdl_input_source.h"
 #include "engine/platform/audio/sdl/audio_output.h"

@@ -106,7 +106,8 @@ bool SplitExactly(std::string_view text, std::vector<std::string_view>& words) {
   size_t start = 0;
   for (;;) {
     size_t space = text.find(' ', start);
-    std::string_view word = text.substr(start, space == std::string_view::npos ? space : space - start);
+    std::string_view word =
+        text.substr(start, space == std::string_view::npos ? space : space - start);
     if (word.empty() || word.find('\t') != std::string_view::npos) {
       return false;
     }

@@ -21,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   "frames are bounded as event lines are");
     fuzz::Require(header.screenWidth.has_value() == header.screenHeight.has_value(),
                   "a screen has both sides");
-    fuzz::Require(!header.screenWidth || (*header.screenWidth >= 1 && *header.screenHeight >= 1 &&
-                                          *header.screenWidth <= 16384 &&
-                                          *header.screenHeight <= 16384),
-                  "screen sides are bounded");
+    fuzz::Require(
+        !header.screenWidth || (*header.screenWidth >= 1 && *header.screenHeight >= 1 &&
+                                *header.screenWidth <= 16384 && *header.screenHeight <= 16384),
+        "screen sides are bounded");
     fuzz::Require(header.content.empty() || header.content.size() == 16, "a digest is 16 digits");
     // What it accepts it writes back the same.
     bot::RecordingHeader again = bot::RecordingHeader::Parse(header.Format(), "again.input");

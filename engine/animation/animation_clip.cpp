@@ -95,8 +95,7 @@ BoundClip BoundClip::Bind(const AnimationClip& clip, const RigBinding& rig) {
     float time = rotationKey ? rotationKey->time : positionKey->time;
     int bone = rig.FindBone(boneName);
     if (bone < 0) {
-      ReportContentProblem(clip, field + ".bone",
-                           "the rig has no bone \"" + boneName + "\"");
+      ReportContentProblem(clip, field + ".bone", "the rig has no bone \"" + boneName + "\"");
       continue;
     }
     if (!(time >= 0 && time <= out.length_)) {

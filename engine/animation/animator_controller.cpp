@@ -47,8 +47,7 @@ const ControllerBinding& AnimatorController::binding() {
       continue;
     }
     if (out.FindState(state->name) >= 0) {
-      ReportContentProblem(*this, field + ".name",
-                           "a second state named \"" + state->name + "\"");
+      ReportContentProblem(*this, field + ".name", "a second state named \"" + state->name + "\"");
       continue;
     }
     ControllerBinding::State bound;
@@ -69,9 +68,7 @@ const ControllerBinding& AnimatorController::binding() {
   if (!defaultState.empty()) {
     int found = out.FindState(defaultState);
     if (found < 0) {
-      ReportContentProblem(
-          *this, "defaultState",
-          "no state \"" + defaultState + "\"");
+      ReportContentProblem(*this, "defaultState", "no state \"" + defaultState + "\"");
     } else {
       out.defaultState = found;
     }

@@ -80,17 +80,15 @@ void BindBones(Rig& rig, RigBinding& out) {
       continue;
     }
     if (out.FindBone(bone->name) >= 0) {
-      ReportContentProblem(rig, field + ".name",
-                           "a second bone named " + Quoted(bone->name));
+      ReportContentProblem(rig, field + ".name", "a second bone named " + Quoted(bone->name));
       continue;
     }
     int parent = -1;
     if (!bone->parent.empty()) {
       parent = out.FindBone(bone->parent);
       if (parent < 0) {
-        ReportContentProblem(
-            rig, field + ".parent",
-            "no bone " + Quoted(bone->parent) + " listed before it");
+        ReportContentProblem(rig, field + ".parent",
+                             "no bone " + Quoted(bone->parent) + " listed before it");
       }
     }
     out.names.push_back(bone->name);
@@ -127,9 +125,9 @@ void BindLimb(Rig& rig, const LimbFields& limb, RigBinding& out) {
   }
   for (int k = 1; k < 3; ++k) {
     if (out.parents[static_cast<size_t>(bones[k])] != bones[k - 1]) {
-      ReportContentProblem(rig, fields[k],
-                           "bone " + Quoted(*names[k]) + " is not a child of " +
-                               Quoted(*names[k - 1]));
+      ReportContentProblem(
+          rig, fields[k],
+          "bone " + Quoted(*names[k]) + " is not a child of " + Quoted(*names[k - 1]));
       return;
     }
   }

@@ -1,6 +1,5 @@
 #include "engine/content/json_text.h"
 
-
 #include "engine/content/content_error.h"
 #include "engine/core/regular_file.h"
 

@@ -69,8 +69,7 @@ FileReadResult ReadRegularFile(const std::filesystem::path& path, size_t maxByte
   }
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) {
-    return Failure(FileReadStatus::Unreadable,
-                   std::string("cannot read: ") + std::strerror(errno));
+    return Failure(FileReadStatus::Unreadable, std::string("cannot read: ") + std::strerror(errno));
   }
   if (!S_ISREG(info.st_mode)) {
     return Failure(FileReadStatus::NotRegular,

@@ -29,8 +29,7 @@ ShapeDesc Sanitized(ShapeDesc s, const Collider& collider, Vec3 scale) {
     Log::Error(ContentMessage(collider, "",
                               "expected a size that stays a finite number at the object's scale (" +
                                   NumberText(scale.x) + ", " + NumberText(scale.y) + ", " +
-                                  NumberText(scale.z) +
-                                  "), got one past the range of float"));
+                                  NumberText(scale.z) + "), got one past the range of float"));
     s.halfExtents = {};
     s.radius = 0;
     s.halfHeight = 0;
@@ -83,8 +82,7 @@ float ValidMass(const Rigidbody& rb) {
   if (std::isfinite(rb.mass) && rb.mass > 0) {
     return rb.mass;
   }
-  Log::Error(ContentMessage(
-      rb, "mass", "expected a positive number, got " + NumberText(rb.mass)));
+  Log::Error(ContentMessage(rb, "mass", "expected a positive number, got " + NumberText(rb.mass)));
   return 1;
 }
 
