@@ -64,7 +64,8 @@ class ContentWatchTest : public ::testing::Test {
     std::this_thread::sleep_for(app::ContentWatch::kPollInterval + std::chrono::milliseconds(30));
     watch_->Poll();
     Frames(app::ContentWatch::kTrialFrames);  // the new scene's start-up places the level
-    watch_->Poll();                           // and the reload's trial is judged
+    watch_->Poll();                           // the reload's trial is judged
+    Frames(app::ContentWatch::kTrialFrames);  // and an undone reload places the old level again
   }
 
   std::string LevelWithFirstSpawnAt(float x, float z) const {
