@@ -5,12 +5,13 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "app/content_watch.h"
 #include "app/game_session.h"
 #include "app/run_extras.h"
-#include "app/startup_trace.h"
+#include "app/window_host.h"
 #include "engine/core/printable.h"
 #include "engine/input/scripted_input_source.h"
 #include "engine/input/sdl/sdl_input_source.h"
@@ -25,6 +26,10 @@
 #ifdef LOOPTRAP_DEBUG_OVERLAY
 #include "app/debug/allocation_count.h"
 #include "app/debug/debug_overlay.h"
+#else
+namespace app {
+class DebugOverlay {};  // release builds draw no panel
+}  // namespace app
 #endif
 
 namespace app {
@@ -33,10 +38,38 @@ namespace {
 // A frame longer than this (a stall, a dragged window) counts as this long, so that routines
 // and physics do not leap.
 constexpr float kMaxFrameSeconds = 0.1f;
-// While unfocused the loop sleeps on the event queue instead of drawing.
+// While unfocused the desktop loop sleeps on the event queue instead of drawing.
 constexpr int kPausedWaitMilliseconds = 100;
 
-using Clock = std::chrono::steady_clock;
+std::string OpenWindow(engine::platform::Window& window, const Options& options) {
+  if (!options.windowSize) {
+    return window.Open("Loop Trap");
+  }
+  return window.Open("Loop Trap", options.windowSize->first, options.windowSize->second,
+                     engine::platform::WindowOptions{});
+}
+
+// Runs `load` on a thread of its own while `open` runs on this one; where the platform has no
+// threads (a browser page without them), one after the other.
+void RunBeside(const std::function<void()>& load, const std::function<void()>& open) {
+  std::thread loader;
+  try {
+    loader = std::thread(load);
+  } catch (const std::system_error&) {
+    open();
+    load();
+    return;
+  }
+  try {
+    open();
+  } catch (...) {
+    loader.join();
+    throw;
+  }
+  loader.join();
+}
+
+}  // namespace
 
 // The pointer of the window's own events, for a session made before the window is open: it
 // reads nothing until the source is plugged in.
@@ -53,258 +86,330 @@ class LatePointer : public engine::InputSource {
   std::unique_ptr<engine::InputSource> source_;
 };
 
-std::string OpenWindow(engine::platform::Window& window, const Options& options) {
-  if (!options.windowSize) {
-    return window.Open("Loop Trap");
+WindowHost::WindowHost(const Options& options, std::function<void(int64_t frame)> beforeFrame,
+                       WindowHostDevices devices)
+    : given_(options), beforeFrame_(std::move(beforeFrame)), devices_(std::move(devices)) {
+  trace_.Step("window host entered");
+  if (!devices_.openMotor) {
+    devices_.openMotor = []() -> std::unique_ptr<engine::HapticsDevice> {
+      return engine::SdlHapticsDevice::Open();
+    };
   }
-  return window.Open("Loop Trap", options.windowSize->first, options.windowSize->second,
-                     engine::platform::WindowOptions{});
 }
 
-}  // namespace
+WindowHost::~WindowHost() = default;
 
-// The game in an SDL window drawn with GL ES 3, frames paced by vsync. Played by the mouse (or
-// a touch screen), or by --input, whose script then replaces the pointer with frames of exactly
-// 1/60 s. Losing the focus pauses an interactive run and shows the pause screen; time restarts
-// from the moment the focus returns, so the game does not jump.
-int RunWindow(const Options& given, const std::function<void(int64_t frame)>& beforeFrame) {
-  StartupTrace trace;
-  trace.Step("window host entered");
-  std::unique_ptr<engine::ScriptedInputSource> script;
-  if (!given.inputFile.empty()) {
-    script = std::make_unique<engine::ScriptedInputSource>(
-        engine::ScriptedInputSource::FromFile(given.inputFile));
+bool WindowHost::Fail(int status) {
+  status_ = status;
+  return false;
+}
+
+bool WindowHost::Start() {
+  PrepareSession();
+  if (!HaveDisplay()) {
+    return Fail(kExitRunFailure);
   }
-  const Options options = ApplyRecordingHeader(given, false);
-  RunExtras extras(options);
-  // The bot and recordings play frames of 1/60 s, so that a headless replay repeats them.
-  const bool fixedFrames = script != nullptr || extras.fixedFrames();
+  engine::PrepareSdlInputHints();
+  if (!OpenWindowBesideLoading() || !StartRenderer()) {
+    return false;
+  }
+  PlugPointer();
+  OpenFeedbackDevices();
+  WatchWindowEvents();
+  if (options_.watch) {
+    watch_ = std::make_unique<ContentWatch>(*session_, options_.contentDir);
+  }
+  last_ = Clock::now();  // loading is not play time
+  return true;
+}
 
+// The input script and the recording header come first: their faults are the user's, before
+// any window opens.
+void WindowHost::PrepareSession() {
+  std::unique_ptr<engine::ScriptedInputSource> script;
+  if (!given_.inputFile.empty()) {
+    script = std::make_unique<engine::ScriptedInputSource>(
+        engine::ScriptedInputSource::FromFile(given_.inputFile));
+  }
+  options_ = ApplyRecordingHeader(given_, false);
+  extras_ = std::make_unique<RunExtras>(options_);
+  // The bot and recordings play frames of 1/60 s, so that a headless replay repeats them.
+  fixedFrames_ = script != nullptr || extras_->fixedFrames();
+  if (script) {
+    input_ = std::move(script);
+  } else if (!options_.autoplay) {
+    auto late = std::make_unique<LatePointer>();
+    latePointer_ = late.get();
+    input_ = std::move(late);
+  }
+}
+
+bool WindowHost::HaveDisplay() {
+#ifndef __EMSCRIPTEN__
   // Asked without a display server, SDL probes its back ends and prints lines of its own.
   if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
     std::fprintf(stderr,
                  "looptrap: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY "
                  "is set); --headless runs without one\n");
-    return kExitRunFailure;
+    return false;
   }
-  engine::PrepareSdlInputHints();
+#endif
+  return true;
+}
 
-  // The session and its first scene are made on a thread of their own while this one opens
-  // the window, which spends most of its time waiting on the display server and loading the
-  // GL driver. The loader touches neither SDL nor GL: the back end is only drawn with from the
-  // first frame on, and engine::Screen keeps the size asked for until the window is open (the
-  // size it gets replaces it before the first frame). A pointer played by the window's own
-  // events is plugged into the session once the window exists.
-  std::unique_ptr<engine::InputSource> input;
-  LatePointer* latePointer = nullptr;
-  if (script) {
-    input = std::move(script);
-  } else if (!options.autoplay) {
-    auto late = std::make_unique<LatePointer>();
-    latePointer = late.get();
-    input = std::move(late);
-  }
-  if (options.windowSize) {
-    engine::Screen::SetSize(options.windowSize->first, options.windowSize->second);
+// The session and its first scene are made on a thread of their own while this one opens the
+// window, which spends most of its time waiting on the display server and loading the GL
+// driver. The loader touches neither SDL nor GL: the back end is only drawn with from the first
+// frame on, and engine::Screen keeps the size asked for until the window is open (the size it
+// gets replaces it before the first frame). A pointer played by the window's own events is
+// plugged into the session once the window exists.
+bool WindowHost::OpenWindowBesideLoading() {
+  if (options_.windowSize) {
+    engine::Screen::SetSize(options_.windowSize->first, options_.windowSize->second);
   } else {
     engine::Screen::SetSize(engine::platform::Window::kPortraitWidth,
                             engine::platform::Window::kPortraitHeight);
   }
-  auto backend = std::make_unique<engine::gl::GlBackend>();
+  backend_ = std::make_unique<engine::gl::GlBackend>();
   // The GL objects die with the context when a phone sends the app to the background; the back
   // end drops them then and rebuilds them all in the context made on the way back.
-  engine::gl::GlBackend* gl = backend.get();
-  // Declared before the session, so that the session's GL objects go while the context lives.
-  engine::platform::SdlWindow window;
-  std::unique_ptr<GameSession> loaded;
+  gl_ = backend_.get();
+  window_ = std::make_unique<engine::platform::SdlWindow>();
   std::exception_ptr loadError;
-  // Joined before anything else uses the session, and on every early return.
-  std::jthread loader([&] {
-    try {
-      loaded = std::make_unique<GameSession>(options, std::move(backend),
-                                             extras.Pointer(std::move(input)));
-      trace.Step("session and services");
-      extras.Start();
-      loaded->LoadFirstScene();
-      trace.Step("first scene loaded");
-    } catch (...) {
-      loadError = std::current_exception();
-    }
-  });
-
-  if (std::string error = OpenWindow(window, options); !error.empty()) {
+  std::string openError;
+  RunBeside(
+      [&] {
+        try {
+          session_ = std::make_unique<GameSession>(options_, std::move(backend_),
+                                                   extras_->Pointer(std::move(input_)));
+          trace_.Step("session and services");
+          extras_->Start();
+          session_->LoadFirstScene();
+          trace_.Step("first scene loaded");
+        } catch (...) {
+          loadError = std::current_exception();
+        }
+      },
+      [&] {
+        openError = OpenWindow(*window_, options_);
+        if (openError.empty()) {
+          trace_.Step("window open");
+        }
+      });
+  if (!openError.empty()) {
     std::fprintf(stderr, "looptrap: cannot open a window: %s (--headless runs without one)\n",
-                 error.c_str());
-    return kExitRunFailure;
+                 openError.c_str());
+    return Fail(kExitRunFailure);
   }
-  trace.Step("window open");
-  loader.join();
-  trace.Step("session and first scene joined");
+  trace_.Step("session and first scene joined");
   if (loadError) {
     std::rethrow_exception(loadError);  // a content or option fault: before the first frame
   }
-  GameSession& session = *loaded;
+  return true;
+}
+
+bool WindowHost::StartRenderer() {
   // The game draws in pixels of the drawable, which a high-density display makes larger.
   engine::platform::WindowCallbacks callbacks;
   callbacks.drawableResized = [](int width, int height) { engine::Screen::SetSize(width, height); };
-  window.SetCallbacks(callbacks);
-  engine::Screen::SetSize(window.drawableWidth(), window.drawableHeight());
-  if (!gl->Initialize()) {
+  window_->SetCallbacks(callbacks);
+  engine::Screen::SetSize(window_->drawableWidth(), window_->drawableHeight());
+  if (!gl_->Initialize()) {
     std::fprintf(stderr, "looptrap: the GL ES 3 context cannot run the game's shaders\n");
-    return 1;
+    return Fail(1);
   }
-  trace.Step("GL back end ready");
+  trace_.Step("GL back end ready");
+  renderer_ = session_->runtime().GetService<engine::RenderWorld>();
+  return true;
+}
 
-  engine::SdlInputSource* mouse = nullptr;
-  if (latePointer != nullptr) {
+void WindowHost::PlugPointer() {
+  if (latePointer_ != nullptr) {
     auto sdl = std::make_unique<engine::SdlInputSource>(
-        window.pointWidth(), window.pointHeight(), window.drawableWidth(), window.drawableHeight());
-    mouse = sdl.get();
-    window.SetEventSink(mouse);
-    latePointer->Plug(std::move(sdl));
+        window_->pointWidth(), window_->pointHeight(), window_->drawableWidth(),
+        window_->drawableHeight());
+    mouse_ = sdl.get();
+    engine::platform::SdlEventSink* sink = mouse_;
+    if (devices_.wrapSink) {
+      sink = devices_.wrapSink(sink);
+    }
+    window_->SetEventSink(sink);
+    latePointer_->Plug(std::move(sdl));
   }
-
-  auto* renderer = session.runtime().GetService<engine::RenderWorld>();
 #ifdef LOOPTRAP_DEBUG_OVERLAY
   // Debug builds: F3 shows the frame's figures over the game.
-  DebugOverlay overlay(window, mouse);
-  window.SetEventSink(&overlay);
-  Clock::time_point lastShown = Clock::now();
-  long allocationsBefore = AllocationsSoFar();
+  overlay_ = std::make_unique<DebugOverlay>(*window_, mouse_);
+  window_->SetEventSink(overlay_.get());
+  lastShown_ = Clock::now();
+  allocationsBefore_ = AllocationsSoFar();
 #endif
+}
 
-  // Declared after the session, so they stop before the mixer they play from goes. Without a
-  // sound card or a motor the game is simply silent and still. The motor is opened first: the
-  // sound output opens on a thread of its own, beside the first frames, and SDL's parts may
-  // not be started on two threads at once.
-  std::unique_ptr<engine::SdlHapticsDevice> motor;
-  std::unique_ptr<engine::AudioOutput> speaker;
-  if (auto* feedback = session.runtime().GetService<GameFeedback>()) {
-    motor = engine::SdlHapticsDevice::Open();
-    feedback->SetHapticsDevice(motor.get());
-    speaker = std::make_unique<engine::AudioOutput>(feedback->mixer());
+// Without a sound card or a motor the game is simply silent and still. The motor is opened
+// first: the sound output opens on a thread of its own, beside the first frames, and SDL's parts
+// may not be started on two threads at once.
+void WindowHost::OpenFeedbackDevices() {
+  if (auto* feedback = session_->runtime().GetService<GameFeedback>()) {
+    motor_ = devices_.openMotor();
+    feedback->SetHapticsDevice(motor_.get());
+    speaker_ = std::make_unique<engine::AudioOutput>(feedback->mixer());
   }
-  trace.Step("feedback devices");
+  trace_.Step("feedback devices");
+}
 
-  bool paused = false;
-  Clock::time_point last = Clock::now();
-  std::string contextError;
-  callbacks.focusChanged = [&](bool focused) {
-    if (fixedFrames) {
-      return;
-    }
-    paused = !focused;
-    if (!focused) {
-      // The game stays paused, on its pause screen, until the player resumes it.
-      session.runtime().SetPaused(true);
-    }
-    last = Clock::now();
-  };
-  callbacks.willEnterBackground = [&] {
-#ifdef LOOPTRAP_DEBUG_OVERLAY
-    overlay.OnContextLost();
-#endif
-    gl->OnContextLost();
-    paused = true;
-    if (!fixedFrames) {
-      session.runtime().SetPaused(true);
-    }
-  };
-  callbacks.didEnterForeground = [&] {
-    contextError = window.RecreateContext();
-    if (contextError.empty()) {
-      gl->OnContextRestored();
-#ifdef LOOPTRAP_DEBUG_OVERLAY
-      overlay.OnContextRestored();
-#endif
-    }
-    paused = false;
-    last = Clock::now();
-  };
-  window.SetCallbacks(callbacks);
+void WindowHost::WatchWindowEvents() {
+  engine::platform::WindowCallbacks callbacks;
+  callbacks.drawableResized = [](int width, int height) { engine::Screen::SetSize(width, height); };
+  callbacks.focusChanged = [this](bool focused) { OnFocusChanged(focused); };
+  callbacks.willEnterBackground = [this] { OnEnterBackground(); };
+  callbacks.didEnterForeground = [this] { OnEnterForeground(); };
+  window_->SetCallbacks(callbacks);
+}
 
-  std::unique_ptr<ContentWatch> watch;
-  if (options.watch) {
-    watch = std::make_unique<ContentWatch>(session, options.contentDir);
+void WindowHost::OnFocusChanged(bool focused) {
+  if (fixedFrames_) {
+    return;
   }
-  last = Clock::now();  // loading is not play time
-  int64_t frame = 0;
-  while (!window.quitRequested()) {
-    if (beforeFrame) {
-      beforeFrame(frame + 1);
-    }
-    window.PumpEvents();
-    if (!contextError.empty()) {
-      std::fprintf(stderr, "looptrap: the GL context could not be made again: %s\n",
-                   contextError.c_str());
-      return 1;
-    }
-    if (window.quitRequested()) {
-      break;
-    }
-    if (paused) {
-      window.WaitForEvent(kPausedWaitMilliseconds);
-      continue;
-    }
-    if (mouse != nullptr) {
-      mouse->SetPixelSize(window.drawableWidth(), window.drawableHeight());
-    }
+  paused_ = !focused;
+  if (!focused) {
+    // The game stays paused, on its pause screen, until the player resumes it.
+    session_->runtime().SetPaused(true);
+  }
+  last_ = Clock::now();
+}
 
-    float seconds = kFixedFrameSeconds;
-    if (!fixedFrames) {
-      Clock::time_point now = Clock::now();
-      seconds = std::min(std::chrono::duration<float>(now - last).count(), kMaxFrameSeconds);
-      last = now;
-    }
-    session.RunFrame(seconds);
-    ++frame;
-    if (frame == 1) {
-      trace.Step("first frame run");
-    }
-    if (watch) {
-      watch->Poll();
-    }
-    bool runOver = extras.AfterFrame(frame);
-
+void WindowHost::OnContextLost() {
 #ifdef LOOPTRAP_DEBUG_OVERLAY
-    {
-      // The panel goes over the game's frame, screenshot included.
-      FrameStats stats;
-      const Clock::time_point now = Clock::now();
-      stats.seconds = std::chrono::duration<float>(now - lastShown).count();
-      lastShown = now;
-      stats.drawCalls = gl->drawCallsLastFrame();
-      stats.triangles = gl->trianglesLastFrame();
-      CountSceneStats(session.runtime().activeScene(), stats);
-      stats.openHoles =
-          renderer != nullptr ? static_cast<int>(renderer->lastFrame().holes.size()) : 0;
-      stats.allocations = AllocationsSoFar() - allocationsBefore;
-      overlay.Draw(stats);
-      allocationsBefore = AllocationsSoFar();  // the panel's own allocations are not the game's
-    }
+  overlay_->OnContextLost();
 #endif
-    bool lastFrame = options.frames && frame >= *options.frames;
-    if (lastFrame && !options.screenshotFile.empty()) {
-      // The back buffer holds this frame until the swap.
-      if (renderer == nullptr || !renderer->SaveScreenshotPng(options.screenshotFile)) {
-        std::fprintf(stderr, "looptrap: --screenshot %s: the frame could not be written\n",
-                     options.screenshotFile.c_str());
-        return kExitRunFailure;
-      }
-    }
-    if (std::string error = session.WriteError(); !error.empty()) {
-      std::fprintf(stderr, "looptrap: %s\n", engine::ShowControlCharacters(error).c_str());
-      return kExitRunFailure;
-    }
-    window.Swap();
-    if (frame == 1) {
-      trace.Step("first frame shown");
-    }
-    if (lastFrame || runOver) {
-      break;
+  gl_->OnContextLost();
+}
+
+void WindowHost::OnContextRestored() {
+  gl_->OnContextRestored();
+#ifdef LOOPTRAP_DEBUG_OVERLAY
+  overlay_->OnContextRestored();
+#endif
+}
+
+void WindowHost::OnEnterBackground() {
+  OnContextLost();
+  paused_ = true;
+  if (!fixedFrames_) {
+    session_->runtime().SetPaused(true);
+  }
+}
+
+void WindowHost::OnEnterForeground() {
+  if (std::string error = window_->RecreateContext(); !error.empty()) {
+    std::fprintf(stderr, "looptrap: the GL context could not be made again: %s\n", error.c_str());
+    status_ = 1;
+    window_->RequestQuit();
+    return;
+  }
+  OnContextRestored();
+  paused_ = false;
+  last_ = Clock::now();
+}
+
+float WindowHost::FrameSeconds() {
+  if (fixedFrames_) {
+    return kFixedFrameSeconds;
+  }
+  Clock::time_point now = Clock::now();
+  float seconds = std::min(std::chrono::duration<float>(now - last_).count(), kMaxFrameSeconds);
+  last_ = now;
+  return seconds;
+}
+
+bool WindowHost::Step() {
+  if (window_->quitRequested()) {
+    return false;
+  }
+  if (beforeFrame_) {
+    beforeFrame_(frame_ + 1);
+  }
+  window_->PumpEvents();
+  if (status_ != 0 || window_->quitRequested()) {
+    return false;
+  }
+  if (paused_) {
+    return true;
+  }
+  if (mouse_ != nullptr) {
+    mouse_->SetPixelSize(window_->drawableWidth(), window_->drawableHeight());
+  }
+  session_->RunFrame(FrameSeconds());
+  ++frame_;
+  if (frame_ == 1) {
+    trace_.Step("first frame run");
+  }
+  if (watch_) {
+    watch_->Poll();
+  }
+  const bool runOver = extras_->AfterFrame(frame_);
+  DrawDebugOverlay();
+  return FinishFrame(runOver);
+}
+
+void WindowHost::DrawDebugOverlay() {
+#ifdef LOOPTRAP_DEBUG_OVERLAY
+  // The panel goes over the game's frame, screenshot included.
+  FrameStats stats;
+  const Clock::time_point now = Clock::now();
+  stats.seconds = std::chrono::duration<float>(now - lastShown_).count();
+  lastShown_ = now;
+  stats.drawCalls = gl_->drawCallsLastFrame();
+  stats.triangles = gl_->trianglesLastFrame();
+  CountSceneStats(session_->runtime().activeScene(), stats);
+  stats.openHoles =
+      renderer_ != nullptr ? static_cast<int>(renderer_->lastFrame().holes.size()) : 0;
+  stats.allocations = AllocationsSoFar() - allocationsBefore_;
+  overlay_->Draw(stats);
+  allocationsBefore_ = AllocationsSoFar();  // the panel's own allocations are not the game's
+#endif
+}
+
+// The screenshot of the last frame, the outputs' health, the swap; false when the run ends.
+bool WindowHost::FinishFrame(bool runOver) {
+  const bool lastFrame = options_.frames && frame_ >= *options_.frames;
+  if (lastFrame && !options_.screenshotFile.empty()) {
+    // The back buffer holds this frame until the swap.
+    if (renderer_ == nullptr || !renderer_->SaveScreenshotPng(options_.screenshotFile)) {
+      std::fprintf(stderr, "looptrap: --screenshot %s: the frame could not be written\n",
+                   options_.screenshotFile.c_str());
+      return Fail(kExitRunFailure);
     }
   }
-  return extras.Finish(frame);
+  if (std::string error = session_->WriteError(); !error.empty()) {
+    std::fprintf(stderr, "looptrap: %s\n", engine::ShowControlCharacters(error).c_str());
+    return Fail(kExitRunFailure);
+  }
+  window_->Swap();
+  if (frame_ == 1) {
+    trace_.Step("first frame shown");
+  }
+  return !(lastFrame || runOver);
+}
+
+int WindowHost::Finish() {
+  if (status_ != 0) {
+    return status_;
+  }
+  return extras_->Finish(frame_);
+}
+
+int RunWindow(const Options& options, const std::function<void(int64_t frame)>& beforeFrame) {
+  WindowHost host(options, beforeFrame, WindowHostDevices{});
+  if (!host.Start()) {
+    return host.exitStatus();
+  }
+  while (host.Step()) {
+    if (host.sleeping()) {
+      host.window().WaitForEvent(kPausedWaitMilliseconds);
+    }
+  }
+  return host.Finish();
 }
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/core/regular_file.h"
+#include "engine/core/std_compat.h"
 #include "engine/input/input.h"
 #include "engine/storage/atomic_file.h"
 
@@ -21,7 +22,7 @@ using Action = engine::ScriptedInputSource::Action;
 // Shortest text that reads back as the same 32-bit float.
 std::string FloatText(float value) {
   char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  auto [end, ec] = engine::compat::ToChars(buffer, buffer + sizeof buffer, value);
   return ec == std::errc{} ? std::string(buffer, end) : std::string("0");
 }
 

@@ -7,9 +7,15 @@ file(CONFIGURE OUTPUT ${looptrap_std_pch_source}
      CONTENT "// Compiles the libraries' precompiled header.\n")
 add_library(looptrap_std_pch OBJECT ${looptrap_std_pch_source})
 target_link_libraries(looptrap_std_pch PRIVATE looptrap_options)
-target_precompile_headers(looptrap_std_pch PRIVATE <algorithm> <array> <cmath> <coroutine>
-                          <cstdint> <functional> <memory> <ostream> <string> <string_view>
-                          <system_error> <tuple> <typeindex> <unordered_map> <utility> <vector>)
+# The browser's libc++ has coroutines under another header (engine/core/std_compat.h).
+set(looptrap_coroutine_header <coroutine>)
+if(EMSCRIPTEN)
+  set(looptrap_coroutine_header <experimental/coroutine>)
+endif()
+target_precompile_headers(looptrap_std_pch PRIVATE <algorithm> <array> <cmath>
+                          ${looptrap_coroutine_header} <cstdint> <functional> <memory> <ostream>
+                          <string> <string_view> <system_error> <tuple> <typeindex>
+                          <unordered_map> <utility> <vector>)
 
 # looptrap_module(NAME DEPS...): a static library from every .cpp in the calling folder.
 # Sources are globbed so that adding a file to a module needs no CMake edit.

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <vector>
+
+#include "engine/core/std_compat.h"
 
 namespace engine {
 
@@ -26,25 +27,25 @@ class Routine {
     std::exception_ptr error;
 
     Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Routine(compat::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    compat::suspend_always initial_suspend() noexcept { return {}; }
+    compat::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
 
-    std::suspend_always await_transform(WaitFrame) {
+    compat::suspend_always await_transform(WaitFrame) {
       secondsLeft = 0;
       waiting = false;
       return {};
     }
-    std::suspend_always await_transform(WaitSeconds wait) {
+    compat::suspend_always await_transform(WaitSeconds wait) {
       secondsLeft = wait.seconds;
       waiting = true;
       return {};
     }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = compat::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

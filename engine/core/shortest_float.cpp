@@ -1,5 +1,7 @@
 #include "engine/core/shortest_float.h"
 
+#include "engine/core/std_compat.h"
+
 #include <charconv>
 #include <system_error>
 
@@ -7,10 +9,10 @@ namespace engine {
 
 double FloatAsShortestDouble(float value) {
   char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  auto [end, ec] = compat::ToChars(buffer, buffer + sizeof buffer, value);
   double out = value;
   if (ec == std::errc{}) {
-    std::from_chars(buffer, end, out);
+    compat::FromChars(buffer, end, out);
   }
   return out;
 }

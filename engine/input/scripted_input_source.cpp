@@ -7,6 +7,8 @@
 
 #include "engine/core/regular_file.h"
 
+#include "engine/core/std_compat.h"
+
 namespace engine {
 namespace {
 
@@ -67,7 +69,7 @@ class LineParser {
 
   float Coordinate(std::string_view token, const char* axis) const {
     float value = 0;
-    auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+    auto [end, ec] = compat::FromChars(token.data(), token.data() + token.size(), value);
     if (ec != std::errc() || end != token.data() + token.size() || !std::isfinite(value)) {
       Fail(std::string("expected the ") + axis + " position in pixels, got '" + std::string(token) +
            "'");

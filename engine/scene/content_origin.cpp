@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/core/std_compat.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/type_info.h"
 
@@ -70,7 +71,7 @@ std::string ContentMessage(const GameObject& object, std::string_view field,
 
 std::string NumberText(float value) {
   char buffer[32];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  auto [end, error] = compat::ToChars(buffer, buffer + sizeof buffer, value);
   if (error != std::errc()) {
     return "?";
   }

@@ -1,7 +1,6 @@
 #include "engine/storage/atomic_file.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,13 +148,15 @@ std::filesystem::path MoveAside(const std::filesystem::path& source, std::string
   for (int i = 0; i < kMaxCopies; ++i) {
     std::filesystem::path aside = source;
     aside += i == 0 ? std::string(".bad") : ".bad." + std::to_string(i);
-    // RENAME_NOREPLACE makes taking the name and checking that it is free one step.
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+    // A second name for the entry itself (linkat without AT_SYMLINK_FOLLOW links a link, not
+    // what it names), then the first name goes: taking the new name fails on one that exists.
+    if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, aside.c_str(), 0) == 0) {
+      ::unlink(source.c_str());
       SyncDirectory(aside.parent_path());
       return aside;
     }
     if (errno != EEXIST) {
-      error = Reason("cannot rename " + source.string() + " to", aside, errno);
+      error = Reason("cannot move " + source.string() + " to", aside, errno);
       return {};
     }
   }

@@ -90,6 +90,10 @@ bool HasFlatFaces(const Mesh& mesh) {
 ResourceCache::~ResourceCache() = default;
 
 bool ResourceCache::Build() {
+  // WebGL 2 has no texture swizzle: its GL_VERSION reads "OpenGL ES 3.0 (WebGL 2.0 ...)".
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  textureSwizzle_ =
+      !forceNoSwizzle_ && (version == nullptr || std::strstr(version, "WebGL") == nullptr);
   GLuint sprite = Link(kShader_sprite_vert, kShader_sprite_frag, "", "sprite");
   bool ok = sprite != 0;
   for (int mode = 0; mode < kMeshModeCount && ok; ++mode) {
@@ -280,25 +284,45 @@ void ResourceCache::UploadTexture(TextureEntry& entry, const uint8_t* pixels) {
   }
   glBindTexture(GL_TEXTURE_2D, entry.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (entry.alphaOnly) {
+  if (entry.alphaOnly && textureSwizzle_) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, entry.width, entry.height, 0, GL_RED, GL_UNSIGNED_BYTE,
                  pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+  } else if (entry.alphaOnly) {
+    // No swizzle (WebGL 2): white with the alpha, four bytes a pixel on the GPU only.
+    std::vector<uint8_t> rgba = WhiteWithAlphaRows(pixels, entry.width, entry.width, entry.height);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, entry.width, entry.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, rgba.data());
   } else {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, entry.width, entry.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_RED);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_GREEN);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_BLUE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ALPHA);
+    if (textureSwizzle_) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_RED);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_GREEN);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_BLUE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ALPHA);
+    }
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+std::vector<uint8_t> ResourceCache::WhiteWithAlphaRows(const uint8_t* alpha, int stride, int width,
+                                                       int height) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 255);
+  for (int row = 0; row < height; ++row) {
+    const uint8_t* from = alpha + static_cast<size_t>(row) * stride;
+    uint8_t* to = &rgba[static_cast<size_t>(row) * width * 4];
+    for (int i = 0; i < width; ++i) {
+      to[4 * i + 3] = from[i];
+    }
+  }
+  return rgba;
 }
 
 namespace {
@@ -405,7 +429,11 @@ void ResourceCache::UpdateTexture(TextureHandle texture, int x, int y, int width
   }
   glBindTexture(GL_TEXTURE_2D, entry.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (entry.alphaOnly) {
+  if (entry.alphaOnly && !textureSwizzle_) {
+    std::vector<uint8_t> rgba = WhiteWithAlphaRows(
+        &entry.pixels[static_cast<size_t>(y) * entry.width + x], entry.width, width, height);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  } else if (entry.alphaOnly) {
     // The rows just copied, from the entry's own one-byte plane.
     glPixelStorei(GL_UNPACK_ROW_LENGTH, entry.width);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RED, GL_UNSIGNED_BYTE,

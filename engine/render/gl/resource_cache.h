@@ -93,6 +93,13 @@ class ResourceCache {
   // The GL texture of a handle; the 1 x 1 white texture for kNoTexture or an unknown handle.
   GLuint Texture(TextureHandle texture) const;
 
+  // Alpha-only textures go up as four bytes a pixel, white with the alpha, instead of one byte
+  // read through a (1, 1, 1, R) swizzle: what a context without swizzle (WebGL 2) needs. Found
+  // from the context by Build; a test forces it to compare both paths on one context. Call
+  // before Build.
+  void ForceNoTextureSwizzle() { forceNoSwizzle_ = true; }
+  bool textureSwizzle() const { return textureSwizzle_; }
+
   int meshCount() const { return static_cast<int>(meshes_.size() + derived_.size()); }
   int textureCount() const { return static_cast<int>(textures_.size()); }
   bool built() const { return spriteProgram_.id != 0; }
@@ -113,6 +120,9 @@ class ResourceCache {
   bool UploadInto(const Mesh& mesh, MeshBuffers& entry);
   void UploadTexture(TextureEntry& entry) { UploadTexture(entry, entry.pixels.data()); }
   void UploadTexture(TextureEntry& entry, const uint8_t* pixels);
+  // `height` rows of `width` alpha bytes, `stride` bytes apart, as white RGBA pixels.
+  static std::vector<uint8_t> WhiteWithAlphaRows(const uint8_t* alpha, int stride, int width,
+                                                 int height);
   // Turns an alpha-only entry back into RGBA (an update brought colour into it).
   static void ExpandToRgba(TextureEntry& entry);
   static void DeleteBuffers(MeshBuffers& entry);
@@ -126,6 +136,8 @@ class ResourceCache {
   std::unordered_map<TextureHandle, TextureEntry> textures_;
   TextureHandle nextTexture_ = 1;
   int64_t frame_ = 0;
+  bool textureSwizzle_ = true;
+  bool forceNoSwizzle_ = false;
   Mesh scratch_;
   std::vector<float> staging_;  // interleaved vertices being uploaded
   std::vector<uint32_t> indexStaging_;
