@@ -14,6 +14,7 @@
 #include "app/run_extras.h"
 #include "app/text_probe.h"
 #include "app/window_host.h"
+#include "engine/core/printable.h"
 #include "engine/input/scripted_input_source.h"
 #include "engine/input/sdl/sdl_input_source.h"
 #include "engine/platform/audio/sdl/audio_output.h"
@@ -391,7 +392,7 @@ bool WindowHost::FinishFrame(bool runOver) {
     }
   }
   if (std::string error = session_->WriteError(); !error.empty()) {
-    std::fprintf(stderr, "looptrap: %s\n", error.c_str());
+    std::fprintf(stderr, "looptrap: %s\n", engine::ShowControlCharacters(error).c_str());
     return Fail(kExitRunFailure);
   }
   window_->Swap();

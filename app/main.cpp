@@ -9,7 +9,17 @@
 #include "app/game_session.h"
 #include "app/tool_commands.h"
 #include "engine/content/content_error.h"
+#include "engine/core/printable.h"
 #include "engine/input/scripted_input_source.h"
+
+namespace {
+
+// Messages quote files, keys and values: their control characters are shown, not sent.
+void Report(std::string_view what) {
+  std::fprintf(stderr, "looptrap: %s\n", engine::ShowControlCharacters(what).c_str());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -35,15 +45,15 @@ int main(int argc, char** argv) {
     }
     return options.headless ? app::RunHeadless(options) : app::RunWindow(options);
   } catch (const engine::ContentError& e) {
-    std::fprintf(stderr, "looptrap: %s\n", e.what());
+    Report(e.what());
   } catch (const engine::InputScriptError& e) {
-    std::fprintf(stderr, "looptrap: %s\n", e.what());
+    Report(e.what());
   } catch (const app::InputError& e) {
-    std::fprintf(stderr, "looptrap: %s\n", e.what());
+    Report(e.what());
   } catch (const app::ContentFault& e) {
-    std::fprintf(stderr, "looptrap: %s\n", e.what());
+    Report(e.what());
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "looptrap: internal error: %s\n", e.what());
+    Report(std::string("internal error: ") + e.what());
     return 1;
   }
   return app::kExitBadInput;
