@@ -22,7 +22,14 @@ if(content_type STREQUAL "STATIC_LIBRARY")
   target_link_libraries(looptrap_host PUBLIC looptrap_app looptrap_everything bot_lib)
   target_precompile_headers(looptrap_host REUSE_FROM looptrap_std_pch)
 
-  add_executable(looptrap main.cpp host_window.cpp tool_commands.cpp startup_trace.cpp)
+  if(EMSCRIPTEN)
+    # The browser build: the page and the node program (app/web).
+    add_subdirectory(web)
+    return()
+  endif()
+
+  add_executable(looptrap main.cpp run_command.cpp host_window.cpp tool_commands.cpp
+                          startup_trace.cpp)
   target_link_libraries(looptrap PRIVATE looptrap_host looptrap_tools
                                          engine_render_gl engine_platform_sdl engine_input_sdl
                                          engine_audio_sdl engine_haptics_sdl)
