@@ -10,8 +10,9 @@ target_compile_definitions(looptrap_app PRIVATE
 get_target_property(content_type engine_content TYPE)
 if(content_type STREQUAL "STATIC_LIBRARY")
   # Content tools (--validate, --print-schema); the caller registers the types.
-  add_library(looptrap_tools STATIC tools/content_schema.cpp tools/content_validator.cpp)
-  target_link_libraries(looptrap_tools PUBLIC looptrap_options looptrap_everything
+  add_library(looptrap_tools STATIC tools/content_schema.cpp tools/content_validator.cpp
+                                    tools/level_placement.cpp)
+  target_link_libraries(looptrap_tools PUBLIC looptrap_options looptrap_everything looptrap_host
                                               nlohmann_json::nlohmann_json)
 
   # The session and its headless host, compiled once for the game and for the tests, benchmarks

@@ -330,8 +330,10 @@ std::string UsageText() {
   --mouse          let the mouse play the finger (force the mouse source)
   --watch          window mode: reload the level in place when one of its content files
                    changes; a broken edit keeps the old level and shows the error
-  --validate       check all content (references, navigation meshes, spawn points, the
-                   player start, level numbers), print one line per problem and exit
+  --validate       check all content as the game reads it: load every file, place every
+                   level as the game does (with --level N, only that one) and check its
+                   spawn points, player start and number; one line per problem, a summary,
+                   then exit (0 good, 2 problems)
   --print-schema DIR   write the JSON Schemas of every content kind into DIR and exit
   --no-feedback    no sound, vibration, dust, shake or flash (the rules play the same)
   --help           show this text

@@ -15,9 +15,12 @@ int RunValidate(const Options& options) {
     return kExitBadInput;
   }
   RegisterAllTypes();
-  tools::ValidationReport report = tools::ValidateContent(options.contentDir);
+  tools::ValidationReport report = tools::ValidateContent(options.contentDir, options.level);
   for (const tools::ContentProblem& problem : report.problems) {
     std::printf("%s\n", problem.Line().c_str());
+  }
+  for (const tools::ContentProblem& warning : report.warnings) {
+    std::printf("%s\n", warning.Line().c_str());
   }
   std::printf("%s\n", report.Summary().c_str());
   return report.ok() ? 0 : kExitBadInput;

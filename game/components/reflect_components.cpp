@@ -47,11 +47,13 @@ LT_REFLECT(EnemyComponent, "EnemyComponent",
                .Field("dropTime", &EnemyComponent::dropTime))
 
 LT_REFLECT(FieldComponent, "FieldComponent",
-           t.Field("navMeshSurface", &FieldComponent::navMeshSurface))
+           t.Field("navMeshSurface", &FieldComponent::navMeshSurface).Required())
 
 LT_REFLECT(HoleComponent, "HoleComponent",
            t.Field("meshRenderer", &HoleComponent::meshRenderer)
+               .Required()
                .Field("meshFilter", &HoleComponent::meshFilter)
+               .Required()
                .Field("openTime", &HoleComponent::openTime)
                .Field("holePoints", &HoleComponent::holePoints)
                .Field("parentObj", &HoleComponent::parentObj)

@@ -5,6 +5,7 @@ LT_REFLECT(GameSettings, "GameSettings",
            t.Field("lineMat", &GameSettings::lineMat)
                .Field("specialLineMat", &GameSettings::specialLineMat)
                .Field("holeEc", &GameSettings::holeEc)
+               .Required()
                .Field("holeMat", &GameSettings::holeMat)
                .Field("stencilBackMat", &GameSettings::stencilBackMat)
                .Field("playerMoveSpeed", &GameSettings::playerMoveSpeed)

@@ -3,10 +3,13 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/analytics/analytics.h"
 #include "engine/content/content_error.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/navigation/navigation_world.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
@@ -20,6 +23,8 @@
 #include "framework/ui/fade_manager.h"
 #include "game/components/level_component.h"
 #include "game/definitions/game_settings.h"
+#include "game/definitions/level_progress.h"
+#include "game/systems/level_check.h"
 #include "game/systems/system_set.h"
 
 using RuvoUtility::EntityComponent;
@@ -28,6 +33,8 @@ using RuvoUtility::Singleton;
 
 namespace {
 constexpr float kFadeSeconds = 0.366f;
+// The radius assumed for a body whose prefab has no collider or agent to read it from.
+constexpr float kFallbackRadius = 0.4f;
 constexpr int kTargetFrameRate = 60;
 }  // namespace
 
@@ -51,13 +58,6 @@ void GameMain::Awake() {
 void GameMain::CheckLevelTemplates() const {
   // The references themselves are required fields, checked when the scene was read; what the
   // start-up routine also follows is that every level template carries its level record.
-  // The hole pool is stocked from this template as the systems are built; a gap there would be
-  // an internal error of the pool rather than a content error of the settings file.
-  if (gameSettings->holeEc == nullptr) {
-    throw engine::ContentError("assets/" + gameSettings->assetPath + ".json", "holeEc",
-                               "expected a reference to the hole template (the hole pool is "
-                               "stocked from it), got none");
-  }
   for (size_t i = 0; i < levels.size(); ++i) {
     bool carriesLevel = false;
     for (const auto& record : levels[i]->components) {
@@ -82,6 +82,14 @@ void GameMain::LoadSaveData() {
                                         "\" is not a save record: " + stored.read.Describe());
   }
   saveData = stored.record;
+  PublishProgress();
+}
+
+void GameMain::PublishProgress() {
+  LevelProgress progress = LevelProgressRecord::Of(engine::Runtime::Current()).progress();
+  progress.nextLevel = saveData.level;
+  progress.bestLevel = saveData.level;
+  LevelProgressRecord::Of(engine::Runtime::Current()).Publish(progress);
 }
 
 void GameMain::Save() {
@@ -137,7 +145,25 @@ void GameMain::LoadLevel() {
                                  currentLevelEntity->GetComponent<LevelComponent>()->level);
 }
 
+void GameMain::CheckPlacedLevelContent() const {
+  // The level's surface built its mesh when the copy was placed, a frame ago: the spawn points
+  // can be held to it before any enemy stands there. Every problem is logged (the content
+  // validator reports them all), then the first ends the start-up.
+  const std::vector<LevelProblem> problems =
+      CheckPlacedLevel(*currentLevelEntity->gameObject,
+                       engine::Runtime::Current().GetService<engine::NavigationWorld>(),
+                       BodyRadius(playerCharaEc->gameObject(), kFallbackRadius),
+                       BodyRadius(gameSettings->enemyEc->gameObject(), kFallbackRadius));
+  for (const LevelProblem& problem : problems) {
+    engine::Log::Error(problem.Text());
+  }
+  if (!problems.empty()) {
+    throw engine::ContentError(problems.front().place, problems.front().problem);
+  }
+}
+
 void GameMain::SetUpMasterSystem() {
+  CheckPlacedLevelContent();
   RuvoUtility::Entity* playerEntity = playerCharaEc->ToEntity();
   masterSystem = std::make_unique<RuvoUtility::MasterSystem>(
       BuildGameSystems(SystemSetup{*gameSettings, currentLevelEntity, playerEntity, mainCamera,
@@ -171,6 +197,7 @@ void GameMain::OnGameCleared(bool isResult) {
     saveData.level += 1;
   }
   Save();
+  PublishProgress();
 }
 
 void GameMain::OnGameNextLevel() {

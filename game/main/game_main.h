@@ -66,6 +66,9 @@ class GameMain : public engine::Component {
   void SetUpModule();
   void LoadLevel();
   void SetUpMasterSystem();
+  // Throws engine::ContentError (after logging every problem) when the placed level breaks what
+  // its rules need: spawn points off the navigation mesh, outside the walls or walled in...
+  void CheckPlacedLevelContent() const;
   void SetUpEvent();
   void RemoveAllEvent();
 
@@ -76,6 +79,8 @@ class GameMain : public engine::Component {
   void CheckLevelTemplates() const;
   void LoadSaveData();
   void Save();
+  // The level flow is the only writer of the progress the views show.
+  void PublishProgress();
 
   std::unique_ptr<RuvoUtility::MasterSystem> masterSystem;
   bool isReady = false;

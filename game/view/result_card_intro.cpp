@@ -2,16 +2,17 @@
 
 #include <cmath>
 
-#include "engine/core/log.h"
-#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 
 LT_REFLECT(ResultCardIntro, "ResultCardIntro",
            t.Field("content", &ResultCardIntro::content)
+               .Required()
                .Field("card", &ResultCardIntro::card)
+               .Required()
                .Field("dim", &ResultCardIntro::dim)
+               .Required()
                .Field("delaySeconds", &ResultCardIntro::delaySeconds)
                .Field("inSeconds", &ResultCardIntro::inSeconds)
                .Field("dimSeconds", &ResultCardIntro::dimSeconds))
@@ -23,14 +24,6 @@ constexpr float kOvershoot = 1.70158f;
 }  // namespace
 
 void ResultCardIntro::Awake() {
-  const char* missing = content == nullptr ? "content"
-                        : card == nullptr  ? "card"
-                        : dim == nullptr   ? "dim"
-                                           : nullptr;
-  if (missing != nullptr) {
-    engine::Log::Error(engine::ContentMessage(*this, missing, "expected a reference, got none"));
-    return;
-  }
   dimAlpha_ = dim->color.a;
   cardSize_ = card->sizeDelta();
   ready_ = true;

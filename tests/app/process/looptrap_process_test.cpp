@@ -206,7 +206,8 @@ const ContentEdit kContentFaults[] = {
      "resources/CanvasFade.json: root.components: expected a FadeManager component, got none"},
     {"SettingsWithoutHoleTemplate", "assets/settings/GameSettings.json",
      [](nlohmann::json& j) { j.erase("holeEc"); },
-     "assets/settings/GameSettings.json: holeEc: expected a reference to the hole template"},
+     "assets/settings/GameSettings.json: holeEc: required reference GameSettings.holeEc is not "
+     "set"},
     {"EnemyTemplateIsALevel", "assets/settings/GameSettings.json",
      [](nlohmann::json& j) {
        j["enemyEc"] = {{"prefab", "levels/level1"}, {"component", "EntityComponent"}};
