@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -147,15 +146,10 @@ void WindowHost::PrepareSession() {
 }
 
 bool WindowHost::HaveDisplay() {
-#ifndef __EMSCRIPTEN__
-  // Asked without a display server, SDL probes its back ends and prints lines of its own.
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-    std::fprintf(stderr,
-                 "looptrap: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY "
-                 "is set); --headless runs without one\n");
+  if (std::string reason = engine::platform::SdlWindow::NoDisplayReason(); !reason.empty()) {
+    std::fprintf(stderr, "looptrap: %s\n", reason.c_str());
     return false;
   }
-#endif
   return true;
 }
 
