@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "bot/persona.h"
 #include "game/generator/level_request.h"
 
 namespace app {
@@ -188,6 +189,16 @@ class Parser {
     return true;
   }
 
+  bool Persona(std::string& out) {
+    if (!Text("a persona name", out)) {
+      return false;
+    }
+    if (bot::FindPersona(out) == nullptr) {
+      return Fail("--persona: expected one of " + bot::PersonaNames() + ", got " + Quoted(out));
+    }
+    return true;
+  }
+
   bool Text(const char* what, std::string& out) {
     std::string_view value;
     if (!Value(value)) {
@@ -256,6 +267,9 @@ class Parser {
     if (o.levelsPlayed && !o.autoplay) {
       return Fail("--levels-played needs --autoplay");
     }
+    if (!o.persona.empty() && !o.autoplay) {
+      return Fail("--persona needs --autoplay: the persona is the player the bot plays as");
+    }
     if (o.headless && !o.frames && o.inputFile.empty() && !o.autoplay) {
       return Fail(
           "--headless needs --frames N, or --input FILE to end the run with the script, or "
@@ -275,7 +289,7 @@ class Parser {
     return true;
   }
 
-  bool Fail(std::string message) {
+  bool Fail(const std::string& message) {
     // Arguments are quoted into the message: a control character in one must not break the
     // message over lines or drive the terminal.
     error_.clear();
@@ -309,6 +323,7 @@ const Parser::OptionRow Parser::kOptions[] = {
     {"--autoplay", [](Parser& p, Options& o) { return p.Flag(o.autoplay, true); }},
     {"--levels-played",
      [](Parser& p, Options& o) { return p.Positive("a number of levels", o.levelsPlayed); }},
+    {"--persona", [](Parser& p, Options& o) { return p.Persona(o.persona); }},
     {"--record", [](Parser& p, Options& o) { return p.Text("a file", o.recordFile); }},
     {"--events", [](Parser& p, Options& o) { return p.Text("a file or -", o.eventsFile); }},
     {"--screenshot", [](Parser& p, Options& o) { return p.Text("a file", o.screenshotFile); }},
@@ -377,6 +392,9 @@ std::string UsageText() {
                    game time), then the run ends
   --levels-played N   with --autoplay: play N levels one after another (clear: next, fail:
                    retry), then print a one-line summary
+  --persona NAME   with --autoplay: the player the bot plays as: expert (the default; sees
+                   everything at once), casual or beginner (a human's reaction time, what
+                   the screen shows, a finger in whole pixels)
   --record FILE    write the run's pointer input as an --input script, with the header lines
                    a replay needs (# seed, # level, # screen, # content); in a window frames
                    then last 1/60 s

@@ -42,6 +42,7 @@ struct Options {
   std::optional<int32_t> level;         // start as if the save held this level (1 or more)
   bool autoplay = false;                // the bot plays the finger
   std::optional<int32_t> levelsPlayed;  // with autoplay: levels to play in one process
+  std::string persona;                  // with autoplay: the player the bot plays as; empty: expert
   std::string recordFile;               // empty: no recording of the pointer input
   bool feedback = true;  // sound, vibration and effects; --no-feedback turns them off
   bool help = false;
@@ -73,7 +74,8 @@ struct ParsedCommandLine {
 //   number the level carries).
 //   --watch needs a window.
 //   --autoplay and --input exclude each other; a headless --autoplay run needs neither
-//   --frames nor --input (it ends with its level); --levels-played needs --autoplay.
+//   --frames nor --input (it ends with its level); --levels-played and --persona need
+//   --autoplay.
 //   --window-size needs a window.
 // --help wins over everything else.
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args, const Environment& env);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/content_watch.h"
+#include "app/debug/leak_report.h"
 #include "app/game_session.h"
 #include "app/run_extras.h"
 #include "app/window_host.h"
@@ -387,6 +388,7 @@ bool WindowHost::FinishFrame(bool runOver) {
   window_->Swap();
   if (frame_ == 1) {
     trace_.Step("first frame shown");
+    KeepLibrariesForTheLeakReport();
   }
   return !(lastFrame || runOver);
 }
