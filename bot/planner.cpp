@@ -49,10 +49,11 @@ constexpr int kPressRetryFrames = 12;
 constexpr float kOrbitTimeFactor = 2.f;
 constexpr float kOrbitSpareSeconds = 2.f;
 constexpr int kBreakoutFrames = 45;
-// Holes in a row that drop nothing before the bot leaves the spot: beside a wall the danger
+// Holes in a row that drop nothing before the bot leaves the spot (fewer makes it leave, and
+// cross its own trail running off, more often than it helps): beside a wall the danger
 // check can flick between two headings, and a character running to and fro over its own trail
 // opens hole after hole that holds nobody. It then runs kEscapeFrames into the most room.
-constexpr int kBarrenHoles = 2;
+constexpr int kBarrenHoles = 4;
 constexpr int kEscapeFrames = 60;
 // How far ahead the room of a heading is judged, world units.
 constexpr float kEscapeLook = 3.f;
