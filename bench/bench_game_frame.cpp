@@ -593,13 +593,16 @@ BENCHMARK(Guarded<FrameLevel3TwentyChasingNoFeedback>)
 // seconds, so only the frames before that are measured.
 constexpr int kHundredSettleFrames = 20;
 constexpr int kHundredMeasuredFrames = 180;
-void FrameLevel1HundredChasing(benchmark::State& state) {
-  HeadlessGame game(1);
+// Level 1 with a hundred enemies in a block of ten by ten at its north end and the character
+// running from the south end to the south wall; false (the benchmark skipped) when the level
+// does not start.
+bool HundredAtTheNorthEnd(benchmark::State& state, HeadlessGame& game,
+                          std::vector<Entity*>& enemies) {
   if (game.LoadUntilReady() < 0) {
     state.SkipWithError("MainScene did not finish its start-up");
-    return;
+    return false;
   }
-  std::vector<Entity*> enemies = game.system<LevelRuleSystem>().spawnedEnemies();
+  enemies = game.system<LevelRuleSystem>().spawnedEnemies();
   AddPooledEnemies(game, 100, enemies);
   StandInBlock(enemies, 10, 4.0f);
   game.Step(kFadeFrames);
@@ -608,6 +611,15 @@ void FrameLevel1HundredChasing(benchmark::State& state) {
   body.SetForward({0, 0, -1});
   game.drag().Press({375, 500, 0}, -90 * kDegrees, 0);
   game.Step();
+  return true;
+}
+
+void FrameLevel1HundredChasing(benchmark::State& state) {
+  HeadlessGame game(1);
+  std::vector<Entity*> enemies;
+  if (!HundredAtTheNorthEnd(state, game, enemies)) {
+    return;
+  }
   for (Entity* enemy : enemies) {
     StartChase(*enemy);
   }
@@ -620,23 +632,14 @@ BENCHMARK(Guarded<FrameLevel1HundredChasing>)
     ->Repetitions(5);
 
 // The same hundred enemies at the north end of level 1, none of them having seen the character,
-// who runs away to the south wall: every enemy sweeps its ten sight rays every frame, the look-
-// around phase at its dearest (no ray ends early on the character).
+// who runs away to the south wall: every enemy looks around every frame and none sees the
+// character (no sweep ends early on it).
 void FrameLevel1HundredLooking(benchmark::State& state) {
   HeadlessGame game(1);
-  if (game.LoadUntilReady() < 0) {
-    state.SkipWithError("MainScene did not finish its start-up");
+  std::vector<Entity*> enemies;
+  if (!HundredAtTheNorthEnd(state, game, enemies)) {
     return;
   }
-  std::vector<Entity*> enemies = game.system<LevelRuleSystem>().spawnedEnemies();
-  AddPooledEnemies(game, 100, enemies);
-  StandInBlock(enemies, 10, 4.0f);
-  game.Step(kFadeFrames);
-  engine::Transform& body = *game.player().transform;
-  body.SetPosition({0, 0, -9});
-  body.SetForward({0, 0, -1});
-  game.drag().Press({375, 500, 0}, -90 * kDegrees, 0);
-  game.Step();
   const auto stillLooking = [&]() -> std::string {
     for (Entity* enemy : enemies) {
       const auto* e = enemy->GetComponent<EnemyComponent>();
