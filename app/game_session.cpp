@@ -1,9 +1,13 @@
 #include "app/game_session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "app/endless/proving_supply.h"
 #include "app/services.h"
+#include "engine/content/content_error.h"
 #include "engine/content/content_store.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -14,19 +18,21 @@
 
 namespace app {
 
-StderrLog::StderrLog(bool errorsOnly, std::string prefsPath) : prefsPath_(std::move(prefsPath)) {
-  sink_ = engine::Log::AddSink([this, errorsOnly](engine::LogLevel level, std::string_view text) {
-    const bool error = level == engine::LogLevel::Error;
-    if (error && watchingContent && text.rfind(prefsPath_, 0) != 0) {
-      if (firstContentFault_.empty()) {
-        firstContentFault_ = text;
-      }
-      return;
-    }
-    if (error || !errorsOnly) {
-      engine::Log::WriteToStderr(level, text);
-    }
-  });
+StderrLog::StderrLog(bool errorsOnly, std::string prefsPath, bool silent)
+    : prefsPath_(std::move(prefsPath)) {
+  sink_ = engine::Log::AddSink(
+      [this, errorsOnly, silent](engine::LogLevel level, std::string_view text) {
+        const bool error = level == engine::LogLevel::Error;
+        if (error && watchingContent && text.rfind(prefsPath_, 0) != 0) {
+          if (firstContentFault_.empty()) {
+            firstContentFault_ = text;
+          }
+          return;
+        }
+        if (!silent && (error || !errorsOnly)) {
+          engine::Log::WriteToStderr(level, text);
+        }
+      });
 }
 
 StderrLog::~StderrLog() {
@@ -34,10 +40,10 @@ StderrLog::~StderrLog() {
 }
 
 GameSession::GameSession(const Options& options, std::unique_ptr<engine::RenderBackend> backend,
-                         std::unique_ptr<engine::InputSource> input)
-    : stderrLog_(
-          !options.eventsFile.empty(),
-          (std::filesystem::path(options.dataDir) / engine::Preferences::kFileName).string()) {
+                         std::unique_ptr<engine::InputSource> input, LogEcho echo)
+    : stderrLog_(!options.eventsFile.empty(),
+                 (std::filesystem::path(options.dataDir) / engine::Preferences::kFileName).string(),
+                 echo == LogEcho::None) {
   if (!options.eventsFile.empty()) {
     std::string error;
     events_ = EventStream::Open(options.eventsFile, error);
@@ -47,6 +53,12 @@ GameSession::GameSession(const Options& options, std::unique_ptr<engine::RenderB
   }
   if (!std::filesystem::is_directory(options.contentDir)) {
     throw InputError("--content " + options.contentDir + ": no such folder");
+  }
+  if (!std::filesystem::exists(std::filesystem::path(options.contentDir) /
+                               "scenes/MainScene.json")) {
+    throw InputError("scenes/MainScene.json: file not found under the content root " +
+                     options.contentDir +
+                     ": is --content (or $LOOPTRAP_CONTENT) the game's content folder?");
   }
   RegisterAllTypes();
   engine::Random::InitState(SeedFor(options));
@@ -68,6 +80,23 @@ GameSession::GameSession(const Options& options, std::unique_ptr<engine::RenderB
   content_ = std::make_unique<engine::ContentStore>(options.contentDir);
   runtime_->SetContentSource(content_.get());
   InstallServices(*runtime_, *content_, options, std::move(backend), std::move(input));
+  InstallLevelSupply(options);
+}
+
+void GameSession::InstallLevelSupply(const Options& options) {
+  if (options.headless && !options.proveLevels) {
+    return;  // tests and tools past the authored levels: no child processes, no waiting
+  }
+  ProvingSupply::Setup setup;
+  setup.prover.game = ThisExecutable();
+  setup.prover.contentDir = options.contentDir;
+  // Half the cores: the game itself keeps running while the next level is proven.
+  setup.prover.workers =
+      static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+  setup.runSeed = static_cast<uint32_t>(SeedFor(options));
+  // A headless run repeats exactly: it waits for every proof rather than race one.
+  setup.waitForProofs = options.headless;
+  runtime_->AddService(std::unique_ptr<LevelSupply>(std::make_unique<ProvingSupply>(setup)));
 }
 
 GameSession::~GameSession() {
@@ -91,7 +120,17 @@ void GameSession::ReplaceContent(std::unique_ptr<engine::ContentStore> content) 
 }
 
 void GameSession::RunFrame(float seconds) {
-  runtime_->RunFrame(seconds);
+  try {
+    runtime_->RunFrame(seconds);
+  } catch (const engine::ContentError&) {
+    // A module that throws may only be reacting to a fault another logged earlier in the same
+    // frame (a level whose mesh could not be built has no spawn point on it): the first fault is
+    // the one to mend.
+    if (stderrLog_.watchingContent && !stderrLog_.firstContentFault().empty()) {
+      throw ContentFault(stderrLog_.firstContentFault());
+    }
+    throw;
+  }
   if (!stderrLog_.watchingContent) {
     return;
   }

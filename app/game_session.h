@@ -39,7 +39,8 @@ class ContentFault : public std::runtime_error {
 // problems, which never stop a run.
 class StderrLog {
  public:
-  StderrLog(bool errorsOnly, std::string prefsPath);
+  // `silent`: nothing is written (a tool collects the lines through a sink of its own).
+  StderrLog(bool errorsOnly, std::string prefsPath, bool silent = false);
   ~StderrLog();
   StderrLog(const StderrLog&) = delete;
   StderrLog& operator=(const StderrLog&) = delete;
@@ -58,10 +59,14 @@ class StderrLog {
 // the content they point into and every log line of the teardown still reaches the stream.
 class GameSession {
  public:
+  // Whether log lines reach standard error (as the options say) or nowhere (a tool that collects
+  // them itself, such as the content validator).
+  enum class LogEcho { AsOptionsSay, None };
+
   // Throws InputError for an event stream or content folder that cannot be used and
   // engine::ContentError for bad content. `input` may be null (no pointer at all).
   GameSession(const Options& options, std::unique_ptr<engine::RenderBackend> backend,
-              std::unique_ptr<engine::InputSource> input);
+              std::unique_ptr<engine::InputSource> input, LogEcho echo = LogEcho::AsOptionsSay);
   ~GameSession();
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
@@ -81,6 +86,9 @@ class GameSession {
   std::string WriteError() const;
 
  private:
+  // Levels past the authored ones, proven by the bot before they are played.
+  void InstallLevelSupply(const Options& options);
+
   StderrLog stderrLog_;
   std::unique_ptr<EventStream> events_;
   std::unique_ptr<engine::ContentStore> content_;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/content_watch.h"
+#include "app/debug/leak_report.h"
 #include "app/game_session.h"
 #include "app/run_extras.h"
 #include "app/text_probe.h"
@@ -396,6 +397,7 @@ bool WindowHost::FinishFrame(bool runOver) {
   window_->Swap();
   if (frame_ == 1) {
     trace_.Step("first frame shown");
+    KeepLibrariesForTheLeakReport();
   }
   return !(lastFrame || runOver);
 }

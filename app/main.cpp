@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
     if (!options.printSchemaDir.empty()) {
       return app::RunPrintSchema(options);
     }
+    if (options.generateBand) {
+      return app::RunGenerateLevel(options);
+    }
     return options.headless ? app::RunHeadless(options) : app::RunWindow(options);
   } catch (const engine::ContentError& e) {
     std::fprintf(stderr, "looptrap: %s\n", e.what());

@@ -53,11 +53,36 @@ struct Defs {
   bool records = false;
   bool components = false;
 
-  Json Field(FieldKind kind) {
+  // The schema of one field: its kind, its declared limits, and for a required reference one
+  // that must be set (no null, a list with at least one entry and no null in it).
+  Json Field(const engine::FieldInfo& field) {
+    Json schema = Kind(field.kind, field.required);
+    if (field.minimum && field.maximum) {
+      Json range = {{"minimum", *field.minimum}, {"maximum", *field.maximum}};
+      if (field.kind == FieldKind::FloatList) {
+        schema["items"].update(range);
+      } else {
+        schema.update(range);
+      }
+    }
+    if (!field.allowedNames.empty()) {
+      schema["enum"] = field.allowedNames;
+    }
+    if (field.maxItems > 0) {
+      schema["maxItems"] = field.maxItems;
+    }
+    if (field.required && field.kind == FieldKind::ComponentRefList) {
+      schema["minItems"] = 1;
+    }
+    return schema;
+  }
+
+  Json Kind(FieldKind kind, bool required = false) {
     switch (kind) {
       case FieldKind::Bool:
         return {{"type", "boolean"}};
       case FieldKind::Int:
+        // JSON Schema counts 2.0 as an integer; so does the loader.
         return {{"type", "integer"},
                 {"minimum", std::numeric_limits<int32_t>::min()},
                 {"maximum", std::numeric_limits<int32_t>::max()}};
@@ -75,16 +100,19 @@ struct Defs {
         return Use("color", NumberArray(3, 4), "[r, g, b] or [r, g, b, a], alpha 1 when left out");
       case FieldKind::ObjectRef:
       case FieldKind::TransformRef:
-        return ObjectRef();
+        return ObjectRef(required);
       case FieldKind::ComponentRef:
-        return ComponentRef();
-      case FieldKind::AssetRef:
-        return Use("assetRef", Nullable({{"type", "object"},
-                                         {"properties", {{"asset", {{"type", "string"}}}}},
-                                         {"required", {"asset"}},
-                                         {"additionalProperties", false}}));
+        return ComponentRef(required);
+      case FieldKind::AssetRef: {
+        Json ref = {{"type", "object"},
+                    {"properties", {{"asset", {{"type", "string"}}}}},
+                    {"required", {"asset"}},
+                    {"additionalProperties", false}};
+        return required ? Use("assetRefSet", std::move(ref))
+                        : Use("assetRef", Nullable(std::move(ref)));
+      }
       case FieldKind::ComponentRefList:
-        return {{"type", "array"}, {"items", ComponentRef()}};
+        return {{"type", "array"}, {"items", ComponentRef(required)}};
       case FieldKind::RecordList:
         records = true;
         return {{"type", "array"}, {"items", Ref("record")}};
@@ -96,25 +124,28 @@ struct Defs {
     return Json::object();
   }
 
-  Json ObjectRef() {
-    return Use(
-        "objectRef",
-        Nullable(
-            {{"type", "object"},
-             {"properties", {{"ref", {{"type", "string"}}}, {"prefab", {{"type", "string"}}}}},
-             {"anyOf", Json::array({Json{{"required", {"ref"}}}, Json{{"required", {"prefab"}}}})},
-             {"additionalProperties", false}}));
+  // A reference as written; a required one has no null form.
+  Json ObjectRef(bool required) {
+    Json ref = {
+        {"type", "object"},
+        {"properties", {{"ref", {{"type", "string"}}}, {"prefab", {{"type", "string"}}}}},
+        {"anyOf", Json::array({Json{{"required", {"ref"}}}, Json{{"required", {"prefab"}}}})},
+        {"additionalProperties", false}};
+    return required ? Use("objectRefSet", std::move(ref))
+                    : Use("objectRef", Nullable(std::move(ref)));
   }
 
-  Json ComponentRef() {
-    return Use("componentRef", Nullable({{"type", "object"},
-                                         {"properties",
-                                          {{"ref", {{"type", "string"}}},
-                                           {"prefab", {{"type", "string"}}},
-                                           {"component", {{"type", "string"}}}}},
-                                         {"anyOf", Json::array({Json{{"required", {"ref"}}},
-                                                                Json{{"required", {"prefab"}}}})},
-                                         {"additionalProperties", false}}));
+  Json ComponentRef(bool required) {
+    Json ref = {
+        {"type", "object"},
+        {"properties",
+         {{"ref", {{"type", "string"}}},
+          {"prefab", {{"type", "string"}}},
+          {"component", {{"type", "string"}}}}},
+        {"anyOf", Json::array({Json{{"required", {"ref"}}}, Json{{"required", {"prefab"}}}})},
+        {"additionalProperties", false}};
+    return required ? Use("componentRefSet", std::move(ref))
+                    : Use("componentRef", Nullable(std::move(ref)));
   }
 
   Json Use(const std::string& name, Json schema, const char* description = nullptr) {
@@ -132,8 +163,19 @@ struct Defs {
     Json properties = reserved;
     properties["type"] = {{"const", type.name}};
     type.ForEachField(
-        [&](const engine::FieldInfo& field) { properties[field.name] = Field(field.kind); });
+        [&](const engine::FieldInfo& field) { properties[field.name] = Field(field); });
     return properties;
+  }
+
+  // "type" and the required references of `type`.
+  static Json Required(const TypeInfo& type) {
+    Json names = Json::array({"type"});
+    type.ForEachField([&](const engine::FieldInfo& field) {
+      if (field.required) {
+        names.push_back(field.name);
+      }
+    });
+    return names;
   }
 
   // A typed entry ({"type": "Name", ...}) of one category: "type" picks the entry's own schema.
@@ -143,6 +185,7 @@ struct Defs {
     for (const TypeInfo* type : ConcreteTypes(category)) {
       const std::string own = def + "." + type->name;
       defs[own] = {{"type", "object"},
+                   {"required", Required(*type)},
                    {"properties", Members(*type, reserved)},
                    {"additionalProperties", false}};
       names.push_back(type->name);
@@ -167,7 +210,7 @@ struct Defs {
 
   void AddObject() {
     components = true;
-    Json vec3 = Field(FieldKind::Vec3);
+    Json vec3 = Kind(FieldKind::Vec3);
     defs["object"] = {
         {"type", "object"},
         {"properties",
@@ -177,7 +220,7 @@ struct Defs {
           {"active", {{"type", "boolean"}}},
           {"layer", {{"type", "integer"}, {"minimum", 0}, {"maximum", 31}}},
           {"position", vec3},
-          {"rotation", Field(FieldKind::Quat)},
+          {"rotation", Kind(FieldKind::Quat)},
           {"scale", vec3},
           {"components", {{"type", "array"}, {"items", Ref("component")}}},
           {"children", {{"type", "array"}, {"items", Ref("object")}}}}},
@@ -186,7 +229,7 @@ struct Defs {
   }
 };
 
-Json File(const std::string& title, Json schema, Defs& defs) {
+Json File(const std::string& title, const Json& schema, Defs& defs) {
   defs.Finish();
   Json file = {{"$schema", kDraft}, {"title", title}};
   file.update(schema);
@@ -202,7 +245,7 @@ Json ObjectsFile(const char* title, const char* topKey, Json topSchema) {
       {"required", {topKey}},
       {"properties", {{"$schema", {{"type", "string"}}}, {topKey, std::move(topSchema)}}},
       {"additionalProperties", false}};
-  return File(title, std::move(schema), defs);
+  return File(title, schema, defs);
 }
 
 }  // namespace
@@ -216,11 +259,11 @@ std::map<std::string, Json> ContentSchemas() {
   for (const TypeInfo* type : ConcreteTypes(TypeCategory::Asset)) {
     Defs defs;
     Json schema = {{"type", "object"},
-                   {"required", {"type"}},
+                   {"required", Defs::Required(*type)},
                    {"properties", defs.Members(*type, {{"$schema", {{"type", "string"}}}})},
                    {"additionalProperties", false}};
     files[type->name + ".schema.json"] =
-        File("An asset of type " + type->name + ": assets/<path>.json", std::move(schema), defs);
+        File("An asset of type " + type->name + ": assets/<path>.json", schema, defs);
   }
   return files;
 }

@@ -1,499 +1,251 @@
 #include "app/tools/content_validator.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <map>
 #include <memory>
-#include <unordered_map>
+#include <set>
+#include <system_error>
 
+#include "app/tools/level_placement.h"
 #include "engine/content/content_error.h"
 #include "engine/content/content_store.h"
 #include "engine/content/json_text.h"
-#include "engine/core/log.h"
-#include "engine/navigation/nav_mesh_agent.h"
-#include "engine/navigation/nav_mesh_surface.h"
-#include "engine/navigation/navigation_world.h"
-#include "engine/physics/box_collider.h"
-#include "engine/physics/capsule_collider.h"
-#include "engine/physics/sphere_collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
 #include "framework/ecs/entity_component.h"
-#include "game/components/field_component.h"
 #include "game/components/level_component.h"
-#include "game/definitions/define.h"
-#include "game/definitions/game_settings.h"
 #include "game/feedback/sound_bank.h"
 #include "game/main/game_main.h"
 
 namespace app::tools {
 namespace {
 
-using engine::GameObject;
-using engine::Vec3;
+namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 constexpr const char* kSceneName = "MainScene";
 constexpr const char* kSceneFile = "scenes/MainScene.json";
-// How far a spawn point may lie from the nearest walkable point and still count as on the mesh:
-// a little more than the mesh's own rounding to its voxels, world units.
-constexpr float kOnMeshTolerance = 0.15f;
-// Overlaps smaller than this are boxes that only touch, world units.
-constexpr float kTouching = 0.001f;
+constexpr const char* kLevelFolder = "prefabs/levels/";
+// The sound effects are made when the game starts; a low rate checks them cheaply.
+constexpr int kCheckSampleRate = 8000;
 
-std::string Format(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
-  return text;
-}
+// How each folder's files are loaded: by the name the game asks for them with.
+enum class FileKind { Scene, Prefab, Resource, Asset };
 
-std::string Point(Vec3 p) {
-  return "(" + Format(p.x) + ", " + Format(p.z) + ")";
-}
-
-std::string Key(const std::string& path, const std::string& key) {
-  return path.empty() ? key : path + "." + key;
-}
-
-std::string Index(const std::string& path, size_t i) {
-  return path + "[" + std::to_string(i) + "]";
-}
-
-// A box's footprint on the ground plane, world units.
-struct Footprint {
-  float minX, minZ, maxX, maxZ;
-  const GameObject* owner;
-
-  static Footprint Of(const engine::BoxCollider& box) {
-    const engine::Transform& t = box.gameObject()->transform();
-    Footprint f{1e30f, 1e30f, -1e30f, -1e30f, box.gameObject()};
-    for (int corner = 0; corner < 8; ++corner) {
-      Vec3 local = box.center + Vec3{(corner & 1 ? 0.5f : -0.5f) * box.size.x,
-                                     (corner & 2 ? 0.5f : -0.5f) * box.size.y,
-                                     (corner & 4 ? 0.5f : -0.5f) * box.size.z};
-      Vec3 world = t.TransformPoint(local);
-      f.minX = std::min(f.minX, world.x);
-      f.maxX = std::max(f.maxX, world.x);
-      f.minZ = std::min(f.minZ, world.z);
-      f.maxZ = std::max(f.maxZ, world.z);
-    }
-    return f;
-  }
-
-  // Ground-plane distance from `p`; 0 inside.
-  float Distance(Vec3 p) const {
-    float dx = std::max({minX - p.x, 0.0f, p.x - maxX});
-    float dz = std::max({minZ - p.z, 0.0f, p.z - maxZ});
-    return std::sqrt(dx * dx + dz * dz);
-  }
-  bool Contains(Vec3 p) const { return p.x > minX && p.x < maxX && p.z > minZ && p.z < maxZ; }
-  bool Overlaps(const Footprint& o) const {
-    return std::min(maxX, o.maxX) - std::max(minX, o.minX) > kTouching &&
-           std::min(maxZ, o.maxZ) - std::max(minZ, o.minZ) > kTouching;
-  }
+struct ContentFile {
+  std::string path;  // relative to the content root, "prefabs/levels/level3.json"
+  FileKind kind;
+  std::string name;  // as loaded: "MainScene", "levels/level3"
 };
 
-// Where each object of an instantiated template was written in its file: the template's JSON
-// walked beside the copy, whose hierarchy has the same order (a prefab copy's own children come
-// first, then the ones the file adds).
-class ObjectPaths {
- public:
-  ObjectPaths(engine::ContentStore& store, const Json& root, const GameObject& copy)
-      : store_(store) {
-    Walk(root, "root", copy);
-  }
-
-  std::string Of(const GameObject& go) const {
-    auto it = paths_.find(&go);
-    return it == paths_.end() ? "root" : it->second;
-  }
-
- private:
-  void Walk(const Json& j, const std::string& path, const GameObject& go) {
-    paths_[&go] = path;
-    int offset = 0;
-    if (auto instance = j.find("instance"); instance != j.end()) {
-      offset = store_.LoadPrefab(instance->get<std::string>())->transform().childCount();
-    }
-    auto children = j.find("children");
-    if (children == j.end()) {
-      return;
-    }
-    const engine::Transform& t = go.transform();
-    for (size_t i = 0; i < children->size(); ++i) {
-      const int index = offset + static_cast<int>(i);
-      if (index < t.childCount()) {
-        Walk((*children)[i], Index(Key(path, "children"), i), *t.GetChild(index)->gameObject());
-      }
-    }
-  }
-
-  engine::ContentStore& store_;
-  std::unordered_map<const GameObject*, std::string> paths_;
-};
-
-std::string Describe(const GameObject& go) {
-  return "'" + go.name + "'";
-}
-
-// Collects the error lines the engine logs while it lives (the navigation mesh builder's).
-class ErrorCapture {
- public:
-  ErrorCapture() {
-    sink_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
-      if (level == engine::LogLevel::Error) {
-        if (!text_.empty()) {
-          text_ += "; ";
-        }
-        text_ += text;
-      }
-    });
-  }
-  ~ErrorCapture() { engine::Log::RemoveSink(sink_); }
-  ErrorCapture(const ErrorCapture&) = delete;
-  ErrorCapture& operator=(const ErrorCapture&) = delete;
-  const std::string& text() const { return text_; }
-
- private:
-  int sink_;
-  std::string text_;
-};
-
-float RadiusOf(const GameObject* go, float fallback) {
-  if (go == nullptr) {
-    return fallback;
-  }
-  if (auto* capsule = go->GetComponentInChildren<engine::CapsuleCollider>()) {
-    return capsule->radius;
-  }
-  if (auto* sphere = go->GetComponentInChildren<engine::SphereCollider>()) {
-    return sphere->radius;
-  }
-  if (auto* agent = go->GetComponentInChildren<engine::NavMeshAgent>()) {
-    return agent->radius;
-  }
-  return fallback;
-}
-
-template <class T>
-T* FindRecord(const RuvoUtility::EntityComponent& ec) {
-  for (const auto& record : ec.components) {
-    if (auto* found = dynamic_cast<T*>(record.get())) {
-      return found;
-    }
-  }
-  return nullptr;
-}
-
-// The JSON path of the first record of `typeName` in the root's first EntityComponent.
-std::string RecordPath(const Json& root, const std::string& typeName) {
-  auto components = root.find("components");
-  if (components == root.end()) {
-    return "root";
-  }
-  for (size_t i = 0; i < components->size(); ++i) {
-    const Json& c = (*components)[i];
-    if (c.value("type", "") != "EntityComponent") {
+std::vector<ContentFile> ListContentFiles(const fs::path& root) {
+  const std::pair<const char*, FileKind> folders[] = {{"scenes", FileKind::Scene},
+                                                      {"prefabs", FileKind::Prefab},
+                                                      {"resources", FileKind::Resource},
+                                                      {"assets", FileKind::Asset}};
+  std::vector<ContentFile> files;
+  for (const auto& [folder, kind] : folders) {
+    std::error_code ec;
+    if (!fs::is_directory(root / folder, ec)) {
       continue;
     }
-    const std::string ecPath = Index("root.components", i);
-    auto records = c.find("components");
-    if (records != c.end()) {
-      for (size_t k = 0; k < records->size(); ++k) {
-        if ((*records)[k].value("type", "") == typeName) {
-          return Index(Key(ecPath, "components"), k);
-        }
+    for (fs::recursive_directory_iterator it(root / folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+      if (!it->is_regular_file(ec) || it->path().extension() != ".json") {
+        continue;
       }
+      const std::string relative = fs::relative(it->path(), root).generic_string();
+      std::string name = fs::relative(it->path(), root / folder).generic_string();
+      name.resize(name.size() - 5);  // ".json"
+      files.push_back({relative, kind, name});
     }
-    return ecPath;
   }
-  return "root";
+  std::sort(files.begin(), files.end(),
+            [](const ContentFile& a, const ContentFile& b) { return a.path < b.path; });
+  return files;
 }
 
 class Validator {
  public:
-  static constexpr int kCheckSampleRate = 8000;
-
-  explicit Validator(const std::filesystem::path& root) : root_(root), store_(root) {
-    runtime_.SetContentSource(&store_);
-    nav_ = &engine::NavigationWorld::Install(runtime_);
-  }
+  Validator(const fs::path& root, std::optional<int32_t> onlyLevel)
+      : root_(root), onlyLevel_(onlyLevel) {}
 
   ValidationReport Run() {
-    std::unique_ptr<engine::Scene> scene;
-    if (!Guard([&] { scene = store_.LoadScene(kSceneName); })) {
+    if (!fs::exists(root_ / kSceneFile)) {
+      Add(kSceneFile, "",
+          "file not found under the content root " + root_.string() +
+              ": is --content (or $LOOPTRAP_CONTENT) the game's content folder?");
       return std::move(report_);
     }
-    // The fade canvases are loaded by path when the game starts.
-    for (const char* resource : {"CustomCanvasFade", "CanvasFade"}) {
-      Guard([&] { store_.LoadResource(resource); });
+    std::vector<int32_t> levelNumbers;
+    bool sceneLoads = CheckEveryFile(levelNumbers);
+    if (onlyLevel_) {
+      levelNumbers = {*onlyLevel_};
     }
-    // The sound effects are read and made when the game starts; a low rate checks them cheaply.
-    Guard([&] { SoundBank sounds(store_, kCheckSampleRate); });
-    GameMain* main = nullptr;
-    for (const auto& go : scene->objects()) {
-      if ((main = go->GetComponent<GameMain>()) != nullptr) {
-        break;
+    if (sceneLoads) {
+      for (int32_t level : levelNumbers) {
+        ++report_.levelsChecked;
+        for (const std::string& line : PlaceLevelAsTheGameDoes(root_, level)) {
+          AddLine(line);
+        }
       }
-    }
-    if (main == nullptr) {
-      Add(kSceneFile, "objects", "no object carries a GameMain, so no level can be placed");
-      return std::move(report_);
-    }
-    characterRadius_ =
-        RadiusOf(main->playerCharaEc ? main->playerCharaEc->gameObject() : nullptr, 0.4f);
-    const GameSettings* settings = main->gameSettings;
-    enemyRadius_ =
-        RadiusOf(settings && settings->enemyEc ? settings->enemyEc->gameObject() : nullptr, 0.4f);
-
-    std::vector<std::string> prefabs;
-    const std::string listPath = LevelListPath(prefabs);
-    if (main->levels.empty()) {
-      Add(kSceneFile, listPath, "GameMain lists no level template");
-    }
-    for (size_t i = 0; i < main->levels.size(); ++i) {
-      const std::string entryPath = Index(listPath, i);
-      if (main->levels[i] == nullptr || i >= prefabs.size() || prefabs[i].empty()) {
-        Add(kSceneFile, entryPath,
-            "expected a level template {\"prefab\": \"levels/levelN\", ...}");
-        continue;
-      }
-      Guard([&] { CheckLevel(*main->levels[i], prefabs[i]); });
     }
     return std::move(report_);
   }
 
  private:
   void Add(std::string file, std::string path, std::string what) {
-    report_.problems.push_back({std::move(file), std::move(path), std::move(what)});
+    AddLine(ContentProblem{std::move(file), std::move(path), std::move(what)}.Line());
   }
 
-  // Runs `step`; a file the loader rejects becomes one problem. False when it threw.
+  // The same fault reached from several files (a broken prefab every level instances) is
+  // reported once.
+  void AddLine(const std::string& line) {
+    if (seen_.insert(line).second) {
+      report_.problems.push_back({"", "", line});
+    }
+  }
+
   template <class F>
   bool Guard(F&& step) {
     try {
       step();
       return true;
     } catch (const engine::ContentError& e) {
-      Add(e.file(), e.jsonPath(), e.problem());
+      AddLine(e.what());
       return false;
     }
   }
 
-  // The JSON path of GameMain's "levels" list and the prefab each entry names.
-  std::string LevelListPath(std::vector<std::string>& prefabs) const {
-    Json scene = engine::ReadContentJson(root_ / kSceneFile, kSceneFile);
-    const Json& objects = scene["objects"];
-    for (size_t i = 0; i < objects.size(); ++i) {
-      auto components = objects[i].find("components");
-      if (components == objects[i].end()) {
+  // Loads every content file on its own, in a store of its own, so that one broken file hides
+  // no other; then what the game's start reads besides (the sounds). Fills `levelNumbers` with
+  // the numbers of the templates MainScene lists. False when MainScene does not load.
+  bool CheckEveryFile(std::vector<int32_t>& levelNumbers) {
+    bool sceneLoads = false;
+    for (const ContentFile& file : ListContentFiles(root_)) {
+      engine::Runtime runtime;
+      engine::ContentStore store(root_);
+      runtime.SetContentSource(&store);
+      ++report_.filesChecked;
+      Guard([&] {
+        switch (file.kind) {
+          case FileKind::Scene: {
+            std::unique_ptr<engine::Scene> scene = store.LoadScene(file.name);
+            if (file.name == kSceneName) {
+              sceneLoads = true;
+              ReadLevelList(*scene, levelNumbers);
+            }
+            return;
+          }
+          case FileKind::Prefab:
+            store.LoadPrefab(file.name);
+            return;
+          case FileKind::Resource:
+            store.LoadResource(file.name);
+            return;
+          case FileKind::Asset:
+            store.LoadAsset(file.name);
+            return;
+        }
+      });
+    }
+    {
+      engine::Runtime runtime;
+      engine::ContentStore store(root_);
+      runtime.SetContentSource(&store);
+      Guard([&] { SoundBank sounds(store, kCheckSampleRate); });
+    }
+    WarnOfUnlistedLevels();
+    return sceneLoads;
+  }
+
+  // The level numbers of the templates GameMain lists, each once. Two templates with one number
+  // are a warning: the game places the last of them, so the other is never played.
+  void ReadLevelList(const engine::Scene& scene, std::vector<int32_t>& numbers) {
+    std::map<int32_t, std::string> carriedBy;
+    for (const auto& go : scene.objects()) {
+      auto* main = go->GetComponent<GameMain>();
+      if (main == nullptr) {
         continue;
       }
-      for (size_t k = 0; k < components->size(); ++k) {
-        const Json& c = (*components)[k];
-        if (c.value("type", "") != "GameMain") {
+      for (RuvoUtility::EntityComponent* level : main->levels) {
+        if (level == nullptr) {
           continue;
         }
-        const std::string path = Index(Key(Index("objects", i), "components"), k);
-        if (auto levels = c.find("levels"); levels != c.end()) {
-          for (const Json& entry : *levels) {
-            prefabs.push_back(entry.is_object() ? entry.value("prefab", "") : "");
+        const std::string file = level->origin() ? level->origin()->file : "a level template";
+        for (const auto& record : level->components) {
+          if (auto* found = dynamic_cast<const LevelComponent*>(record.get())) {
+            auto [it, fresh] = carriedBy.emplace(found->level, file);
+            if (fresh) {
+              numbers.push_back(found->level);
+            } else {
+              report_.warnings.push_back(
+                  {it->second, "",
+                   "warning: level number " + std::to_string(found->level) +
+                       " is also carried by " + file +
+                       ", which the game places instead: this template is never played"});
+              it->second = file;
+            }
+            break;
           }
         }
-        return Key(path, "levels");
       }
+      return;
     }
-    return "objects";
   }
 
-  void CheckLevel(RuvoUtility::EntityComponent& authored, const std::string& prefab) {
-    const std::string file = "prefabs/" + prefab + ".json";
-    const Json json = engine::ReadContentJson(root_ / file, file)["root"];
-    const std::string levelPath = RecordPath(json, "LevelComponent");
-    const std::string fieldPath = RecordPath(json, "FieldComponent");
-    ++report_.levelsChecked;
-
-    engine::Scene scratch("ContentCheck");
-    GameObject* copy = scratch.Instantiate(*authored.gameObject());
-    ObjectPaths paths(store_, json, *copy);
-    auto* ec = copy->GetComponent<RuvoUtility::EntityComponent>();
-    LevelComponent* level = ec ? FindRecord<LevelComponent>(*ec) : nullptr;
-    FieldComponent* field = ec ? FindRecord<FieldComponent>(*ec) : nullptr;
-    if (level == nullptr) {
-      Add(file, levelPath, "the level's EntityComponent carries no LevelComponent record");
-      return;
-    }
-    if (auto [it, fresh] = numbers_.emplace(level->level, file); !fresh) {
-      Add(file, Key(levelPath, "level"),
-          "level number " + std::to_string(level->level) + " is also carried by " + it->second +
-              " (only one of them can be played)");
-    }
-    bool complete = true;
-    for (auto [name, target] :
-         {std::pair<const char*, const void*>{"playerStart", level->playerStart},
-          {"enemiesParent", level->enemiesParent},
-          {"ObstacleParent", level->ObstacleParent}}) {
-      if (target == nullptr) {
-        Add(file, Key(levelPath, name), "missing reference: the level rules need it");
-        complete = false;
-      }
-    }
-    if (field == nullptr || field->navMeshSurface == nullptr) {
-      Add(file, field == nullptr ? fieldPath : Key(fieldPath, "navMeshSurface"),
-          "missing reference: the level needs a FieldComponent pointing at its NavMeshSurface");
-      complete = false;
-    }
-    if (!complete) {
-      return;
-    }
-
-    // Walls: the boxes on the layer that stops the character, other than the obstacles.
-    std::vector<Footprint> walls;
-    std::vector<Footprint> obstacles;
-    std::vector<engine::BoxCollider*> boxes;
-    copy->GetComponentsInChildren(boxes);
-    const engine::Transform* obstacleParent = level->ObstacleParent;
-    for (engine::BoxCollider* box : boxes) {
-      const GameObject* go = box->gameObject();
-      if (go->layer != Define::Layer::Obstacle || box->isTrigger) {
-        continue;
-      }
-      bool isObstacle = false;
-      for (const engine::Transform* t = &go->transform(); t != nullptr; t = t->parent()) {
-        isObstacle = isObstacle || t->parent() == obstacleParent;
-      }
-      if (!isObstacle) {
-        walls.push_back(Footprint::Of(*box));
-      }
-    }
-    for (int i = 0; i < obstacleParent->childCount(); ++i) {
-      const GameObject& obstacle = *obstacleParent->GetChild(i)->gameObject();
-      std::vector<engine::BoxCollider*> own;
-      obstacle.GetComponentsInChildren(own);
-      for (engine::BoxCollider* box : own) {
-        Footprint f = Footprint::Of(*box);
-        f.owner = &obstacle;
-        for (const Footprint& other : obstacles) {
-          if (f.Overlaps(other)) {
-            Add(file, paths.Of(obstacle),
-                "obstacle " + Describe(obstacle) + " overlaps obstacle " + Describe(*other.owner));
+  // The prefabs the scene's GameMain lists in its "levels", read from the file as written, so
+  // that the warning comes even when the scene does not load.
+  std::set<std::string> ListedLevelFiles() const {
+    std::set<std::string> listed;
+    try {
+      const Json scene = engine::ReadContentJson(root_ / kSceneFile, kSceneFile);
+      for (const Json& object : scene.value("objects", Json::array())) {
+        for (const Json& component : object.value("components", Json::array())) {
+          if (!component.is_object() || component.value("type", "") != "GameMain") {
+            continue;
+          }
+          for (const Json& entry : component.value("levels", Json::array())) {
+            if (entry.is_object() && entry.value("prefab", Json()).is_string()) {
+              listed.insert("prefabs/" + entry["prefab"].get<std::string>() + ".json");
+            }
           }
         }
-        obstacles.push_back(f);
-        ++report_.obstaclesChecked;
       }
+    } catch (const engine::ContentError&) {
+      // The scene's own fault is reported with the file.
+    } catch (const Json::exception&) {
     }
-
-    const Vec3 start = level->playerStart->position();
-    const std::string startPath = paths.Of(*level->playerStart->gameObject());
-    auto checkClear = [&](const std::vector<Footprint>& solids, const char* kind) {
-      for (const Footprint& solid : solids) {
-        const float d = solid.Distance(start);
-        if (d < characterRadius_ - kTouching) {
-          Add(file, startPath,
-              std::string("the player start ") + Point(start) +
-                  (d == 0
-                       ? std::string(" stands inside ") + kind + " " + Describe(*solid.owner)
-                       : " is " + Format(d) + " units from " + kind + " " + Describe(*solid.owner) +
-                             ", closer than the character's radius " + Format(characterRadius_)));
-        }
-      }
-    };
-    checkClear(walls, "wall");
-    checkClear(obstacles, "obstacle");
-
-    ErrorCapture errors;
-    engine::NavMeshSurface& surface = *field->navMeshSurface;
-    if (!surface.BuildNavMesh()) {
-      Add(file, paths.Of(*surface.gameObject()),
-          "the navigation mesh could not be built: " + errors.text());
-      return;
-    }
-    CheckSpawns(file, paths, *level, walls, obstacles, start);
-    surface.OnDisable();  // the scratch copy goes; the world must not keep its mesh
+    return listed;
   }
 
-  void CheckSpawns(const std::string& file, const ObjectPaths& paths, const LevelComponent& level,
-                   const std::vector<Footprint>& walls, const std::vector<Footprint>& obstacles,
-                   Vec3 start) {
-    Footprint area{1e30f, 1e30f, -1e30f, -1e30f, nullptr};
-    for (const Footprint& wall : walls) {
-      area.minX = std::min(area.minX, wall.minX);
-      area.minZ = std::min(area.minZ, wall.minZ);
-      area.maxX = std::max(area.maxX, wall.maxX);
-      area.maxZ = std::max(area.maxZ, wall.maxZ);
-    }
-    std::vector<std::pair<Vec3, const GameObject*>> placed;
-    const engine::Transform& parent = *level.enemiesParent;
-    for (int i = 0; i < parent.childCount(); ++i) {
-      const GameObject& spawn = *parent.GetChild(i)->gameObject();
-      const Vec3 p = spawn.transform().position();
-      const std::string path = paths.Of(spawn);
-      const std::string what = "spawn point " + Describe(spawn) + " at " + Point(p);
-      ++report_.spawnsChecked;
-      for (const auto& [q, other] : placed) {
-        const float d = std::hypot(p.x - q.x, p.z - q.z);
-        if (d < 2 * enemyRadius_ - kTouching) {
-          Add(file, path,
-              what + " is " + Format(d) + " units from spawn point " + Describe(*other) +
-                  ": two enemies need " + Format(2 * enemyRadius_));
-        }
-      }
-      placed.emplace_back(p, &spawn);
-      for (const Footprint& obstacle : obstacles) {
-        if (obstacle.Distance(p) < enemyRadius_ - kTouching) {
-          Add(file, path, what + " overlaps obstacle " + Describe(*obstacle.owner));
-        }
-      }
-      bool blocked = false;
-      for (const Footprint& wall : walls) {
-        if (wall.Contains(p)) {
-          Add(file, path, what + " stands inside wall " + Describe(*wall.owner));
-          blocked = true;
-        }
-      }
-      if (!walls.empty() && !area.Contains(p)) {
-        Add(file, path, what + " lies outside the level's walls");
-        blocked = true;
-      }
-      if (blocked) {
-        continue;
-      }
-      Vec3 onMesh;
-      if (!nav_->NearestPoint(p, onMesh)) {
-        Add(file, path, what + " is off the navigation mesh (nothing walkable near it)");
-        continue;
-      }
-      const float off = std::hypot(onMesh.x - p.x, onMesh.z - p.z);
-      if (off > kOnMeshTolerance || std::fabs(onMesh.y - p.y) > 0.5f) {
-        Add(file, path,
-            what + " is off the navigation mesh: the nearest walkable point " + Point(onMesh) +
-                " is " + Format(off) + " units away");
-        continue;
-      }
-      if (nav_->PathLength(p, start) < 0) {
-        Add(file, path,
-            what + " has no path on the navigation mesh to the player start " + Point(start) +
-                ": its enemy is walled in and can never reach the character");
+  void WarnOfUnlistedLevels() {
+    const std::set<std::string> listed = ListedLevelFiles();
+    for (const ContentFile& file : ListContentFiles(root_)) {
+      if (file.path.rfind(kLevelFolder, 0) == 0 && listed.count(file.path) == 0) {
+        report_.warnings.push_back(
+            {file.path, "",
+             "warning: a level prefab that MainScene does not list (add {\"prefab\": \"" +
+                 file.name +
+                 "\", \"component\": \"EntityComponent\"} to GameMain's levels to "
+                 "play it)"});
       }
     }
   }
 
-  std::filesystem::path root_;
-  engine::ContentStore store_;
-  engine::Runtime runtime_;
-  engine::NavigationWorld* nav_ = nullptr;
+  fs::path root_;
+  std::optional<int32_t> onlyLevel_;
   ValidationReport report_;
-  std::map<int, std::string> numbers_;  // level number -> the file that carries it first
-  float characterRadius_ = 0.4f;
-  float enemyRadius_ = 0.4f;
+  std::set<std::string> seen_;
 };
 
 }  // namespace
 
 std::string ContentProblem::Line() const {
+  if (file.empty()) {
+    return what;
+  }
   if (jsonPath.empty()) {
     return file + ": " + what;
   }
@@ -501,8 +253,12 @@ std::string ContentProblem::Line() const {
 }
 
 std::string ValidationReport::Summary() const {
-  std::string counts = std::to_string(levelsChecked) + " levels, " + std::to_string(spawnsChecked) +
-                       " spawn points, " + std::to_string(obstaclesChecked) + " obstacles checked";
+  std::string counts = std::to_string(filesChecked) + " files loaded, " +
+                       std::to_string(levelsChecked) + " levels placed";
+  if (!warnings.empty()) {
+    counts +=
+        ", " + std::to_string(warnings.size()) + (warnings.size() == 1 ? " warning" : " warnings");
+  }
   if (problems.empty()) {
     return "content OK: " + counts;
   }
@@ -510,8 +266,9 @@ std::string ValidationReport::Summary() const {
          " in the content (" + counts + ")";
 }
 
-ValidationReport ValidateContent(const std::filesystem::path& contentRoot) {
-  return Validator(contentRoot).Run();
+ValidationReport ValidateContent(const std::filesystem::path& contentRoot,
+                                 std::optional<int32_t> onlyLevel) {
+  return Validator(contentRoot, onlyLevel).Run();
 }
 
 }  // namespace app::tools

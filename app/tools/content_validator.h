@@ -1,13 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace app::tools {
 
 // One thing wrong with the content: the file (relative to the content root), the JSON path inside
-// it (empty for the whole file) and what is wrong.
+// it (empty for the whole file) and what is wrong. A line the game composed itself has only
+// `what`.
 struct ContentProblem {
   std::string file;
   std::string jsonPath;
@@ -18,27 +21,27 @@ struct ContentProblem {
 
 struct ValidationReport {
   std::vector<ContentProblem> problems;
+  std::vector<ContentProblem> warnings;  // not faults: the game plays on (an unlisted level)
+  int filesChecked = 0;
   int levelsChecked = 0;
-  int spawnsChecked = 0;
-  int obstaclesChecked = 0;
 
   bool ok() const { return problems.empty(); }
   std::string Summary() const;
 };
 
-// Checks everything "MainScene" can reach under `contentRoot`: every file it loads and every
-// reference in them resolve, the fade canvases load, and each of its level templates
-//   - carries a LevelComponent with a number no other template carries, a player start, an
-//     enemies parent, an obstacle parent and a FieldComponent with a navigation surface;
-//   - builds its navigation mesh;
-//   - has every enemy spawn point on that mesh, inside the walls and not in one, with a path on
-//     the mesh to the player start (so the level can be lost);
-//   - has its player start at least the character's radius from every wall and obstacle;
-//   - has no two spawn points closer than an enemy's width and no spawn point or obstacle in
-//     another obstacle.
-// A file the loader rejects is one problem (the loader stops at its first error). Every type
-// must be registered before the call (see RegisterAllTypes); no Runtime may exist, since the
-// check builds the meshes in one of its own.
-ValidationReport ValidateContent(const std::filesystem::path& contentRoot);
+// Checks the content under `contentRoot` the way the game reads it, so that the report is clean
+// exactly when the game starts every level without a content error:
+//   - every file under scenes/, prefabs/, resources/ and assets/ is loaded on its own, so that
+//     every broken file is reported (a fault reached from several files once);
+//   - the sound effects are made as the game's start makes them;
+//   - each level template MainScene lists is placed as the game places it (PlaceLevelAsTheGame
+//     Does): every module's check of its data as the level starts, and the level's own checks
+//     (spawn points on the navigation mesh, inside the walls, with a path to the player start;
+//     the player start clear of walls and obstacles; no overlaps; one template per number).
+// A level prefab MainScene does not list is a warning. Every type must be registered before the
+// call (see RegisterAllTypes); no engine::Runtime may exist, since the check makes its own.
+// With `onlyLevel`, only the template the game would place for that stored level is placed.
+ValidationReport ValidateContent(const std::filesystem::path& contentRoot,
+                                 std::optional<int32_t> onlyLevel = std::nullopt);
 
 }  // namespace app::tools

@@ -64,9 +64,10 @@ GameObject* FileLoader::BuildObject(const Json& j, const std::string& path, Scen
   for (auto& [key, value] : j.items()) {
     if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys)) {
       Fail(file_, JoinKey(path, key),
-           "unknown key \"" + key +
-               "\" of an object (expected name, active, layer, position, rotation, scale, "
-               "components, children or instance)");
+           "unknown key \"" + key + "\" of an object" +
+               DidYouMean(key, {std::begin(kObjectKeys), std::end(kObjectKeys)}) +
+               " (expected name, active, layer, position, rotation, scale, components, children "
+               "or instance)");
     }
   }
 
@@ -148,7 +149,15 @@ const TypeInfo& FileLoader::LookUpType(const Json& typeValue, const std::string&
   std::string name = ReadString(typeValue, file_, path);
   const TypeInfo* type = TypeRegistry::Instance().Find(name);
   if (type == nullptr) {
-    Fail(file_, path, "unknown type \"" + name + "\" (expected " + role + ")");
+    std::vector<std::string> names;
+    for (const auto& [known, info] : TypeRegistry::Instance().all()) {
+      if (info->category == category && info->create) {
+        names.push_back(known);
+      }
+    }
+    std::sort(names.begin(), names.end());
+    Fail(file_, path,
+         "unknown type \"" + name + "\"" + DidYouMean(name, names) + " (expected " + role + ")");
   }
   if (type->category != category) {
     Fail(file_, path,
@@ -189,8 +198,11 @@ void FileLoader::ReadFields(Object& target, const TypeInfo& type, const Json& j,
     }
     const FieldInfo* field = type.FindField(key);
     if (field == nullptr) {
+      std::vector<std::string> names;
+      type.ForEachField([&](const FieldInfo& f) { names.push_back(f.name); });
       Fail(file_, JoinKey(path, key),
-           "unknown field \"" + key + "\" of type " + type.name + " (" + FieldNames(type) + ")");
+           "unknown field \"" + key + "\" of type " + type.name + DidYouMean(key, names) + " (" +
+               FieldNames(type) + ")");
     }
     ReadField(target, *field, value, JoinKey(path, key));
   }
@@ -231,6 +243,7 @@ void FileLoader::ReadField(Object& target, const FieldInfo& field, const Json& v
   switch (field.kind) {
     case FieldKind::RecordList:
       ReadRecords(target, field, v, path);
+      CheckFieldLimits(target, field, file_, path);
       return;
     case FieldKind::ComponentRefList: {
       if (!v.is_array()) {

@@ -66,6 +66,17 @@ int32_t ReadInt(const Json& v, const std::string& file, const std::string& path)
     }
     return static_cast<int32_t>(i);
   }
+  if (v.is_number_float()) {
+    // 2.0 is the integer 2, as JSON Schema counts it: an editor checking the file with the
+    // schemas and the game agree.
+    const double d = v.get<double>();
+    if (std::isfinite(d) && std::floor(d) == d) {
+      if (d < std::numeric_limits<int32_t>::min() || d > std::numeric_limits<int32_t>::max()) {
+        Fail(file, path, "integer " + v.dump() + " is out of range (-2147483648 to 2147483647)");
+      }
+      return static_cast<int32_t>(d);
+    }
+  }
   Fail(file, path, "expected an integer, got " + Describe(v));
 }
 
@@ -150,8 +161,10 @@ std::vector<Vec3> ReadVec3List(const Json& v, const std::string& file, const std
   return out;
 }
 
-bool ReadValueField(Object& target, const FieldInfo& field, const Json& v, const std::string& file,
-                    const std::string& path) {
+namespace {
+
+bool StoreValueField(Object& target, const FieldInfo& field, const Json& v, const std::string& file,
+                     const std::string& path) {
   switch (field.kind) {
     case FieldKind::Bool:
       *static_cast<bool*>(field.address(target)) = ReadBool(v, file, path);
@@ -192,6 +205,25 @@ bool ReadValueField(Object& target, const FieldInfo& field, const Json& v, const
       return false;
   }
   return false;
+}
+
+}  // namespace
+
+bool ReadValueField(Object& target, const FieldInfo& field, const Json& v, const std::string& file,
+                    const std::string& path) {
+  if (!StoreValueField(target, field, v, file, path)) {
+    return false;
+  }
+  CheckFieldLimits(target, field, file, path);
+  return true;
+}
+
+void CheckFieldLimits(const Object& target, const FieldInfo& field, const std::string& file,
+                      const std::string& path) {
+  std::string where;
+  if (std::string problem = FieldLimitProblem(field, target, where); !problem.empty()) {
+    Fail(file, path + where, problem);
+  }
 }
 
 }  // namespace engine::content_detail

@@ -29,7 +29,8 @@ std::string JoinIndex(const std::string& path, size_t index);
                        const std::string& problem);
 
 bool ReadBool(const Json& v, const std::string& file, const std::string& path);
-// A JSON integer in the range of int32_t; 1.5 or 2.0 are refused.
+// A JSON integer in the range of int32_t; a number with no fraction (2.0) counts as one, as in
+// JSON Schema; 1.5 is refused.
 int32_t ReadInt(const Json& v, const std::string& file, const std::string& path);
 // Any finite number in the range of float.
 float ReadFloat(const Json& v, const std::string& file, const std::string& path);
@@ -43,9 +44,14 @@ Color ReadColor(const Json& v, const std::string& file, const std::string& path)
 std::vector<float> ReadFloatList(const Json& v, const std::string& file, const std::string& path);
 std::vector<Vec3> ReadVec3List(const Json& v, const std::string& file, const std::string& path);
 
-// Stores a field of a plain value kind (bool ... Color, float and Vec3 lists) into `target`.
-// Returns false, touching nothing, for reference and record kinds.
+// Stores a field of a plain value kind (bool ... Color, float and Vec3 lists) into `target` and
+// checks it against the field's declared limits (range, names, length). Returns false, touching
+// nothing, for reference and record kinds.
 bool ReadValueField(Object& target, const FieldInfo& field, const Json& v, const std::string& file,
                     const std::string& path);
+
+// Throws naming `path` when `target`'s value of `field` breaks the field's declared limits.
+void CheckFieldLimits(const Object& target, const FieldInfo& field, const std::string& file,
+                      const std::string& path);
 
 }  // namespace engine::content_detail

@@ -39,7 +39,7 @@ class ScriptedInputSource : public InputSource {
   // Throws InputScriptError when the file cannot be read or a line is bad.
   static ScriptedInputSource FromFile(const std::string& path);
   // `fileName` is only used in error messages.
-  static ScriptedInputSource FromText(std::string_view text, std::string fileName);
+  static ScriptedInputSource FromText(std::string_view text, const std::string& fileName);
 
   const std::vector<Event>& events() const { return events_; }
   // Frame of the last event; 0 for a script without events.

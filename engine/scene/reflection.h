@@ -217,13 +217,40 @@ class TypeBuilder {
     return *this;
   }
 
+  // Limits of the value field declared just before (see FieldInfo): a range for a number (or
+  // every number of a list), the names a string may take, the most entries a list may have.
+  TypeBuilder& Range(double minimum, double maximum) {
+    FieldInfo& field = Last("Range()");
+    if (field.kind != FieldKind::Int && field.kind != FieldKind::Float &&
+        field.kind != FieldKind::FloatList) {
+      throw std::logic_error(info_.name + "." + field.name + ": only numbers have a range");
+    }
+    field.minimum = minimum;
+    field.maximum = maximum;
+    return *this;
+  }
+  TypeBuilder& OneOf(std::vector<std::string> names) {
+    FieldInfo& field = Last("OneOf()");
+    if (field.kind != FieldKind::String || names.empty()) {
+      throw std::logic_error(info_.name + "." + field.name + ": only strings take a set of names");
+    }
+    field.allowedNames = std::move(names);
+    return *this;
+  }
+  TypeBuilder& MaxItems(size_t count) {
+    FieldInfo& field = Last("MaxItems()");
+    if (field.kind != FieldKind::FloatList && field.kind != FieldKind::Vec3List &&
+        field.kind != FieldKind::RecordList) {
+      throw std::logic_error(info_.name + "." + field.name + ": only lists have a length limit");
+    }
+    field.maxItems = count;
+    return *this;
+  }
+
   // Marks the field declared just before as a reference the content must set; the content
   // loader checks it when it reads the object, once, for every type that declares it.
   TypeBuilder& Required() {
-    if (info_.fields.empty()) {
-      throw std::logic_error(info_.name + ": Required() follows the Field it marks");
-    }
-    FieldInfo& field = info_.fields.back();
+    FieldInfo& field = Last("Required()");
     const FieldKind kind = field.kind;
     if (kind != FieldKind::ObjectRef && kind != FieldKind::TransformRef &&
         kind != FieldKind::ComponentRef && kind != FieldKind::AssetRef &&
@@ -235,6 +262,13 @@ class TypeBuilder {
   }
 
  private:
+  FieldInfo& Last(const char* what) {
+    if (info_.fields.empty()) {
+      throw std::logic_error(info_.name + ": " + what + " follows the Field it marks");
+    }
+    return info_.fields.back();
+  }
+
   TypeInfo& info_;
 };
 

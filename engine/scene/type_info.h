@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -77,6 +78,13 @@ struct FieldInfo {
   // A reference the content must set (TypeBuilder::Required): the loader refuses content that
   // leaves it out or null, or, for a list, leaves it empty or with a null entry.
   bool required = false;
+  // What a value field may hold (TypeBuilder::Range, OneOf, MaxItems), declared once for the
+  // loader and the schema generator alike. A range holds for an Int or Float field and for every
+  // entry of a FloatList; allowed names for a String; maxItems (0: no limit) for a list.
+  std::optional<double> minimum;
+  std::optional<double> maximum;
+  std::vector<std::string> allowedNames;
+  size_t maxItems = 0;
   // For references and lists of them: the type a target must be (null for objects/transforms).
   const TypeInfo* targetType = nullptr;
   // Address of the field inside an object of the owning type (for the value kinds).
@@ -93,6 +101,11 @@ struct FieldInfo {
   std::function<void(Object&, Object*)> appendTarget;  // component reference list
   std::function<void(Object&, std::unique_ptr<Record>)> appendRecord;
 };
+
+// What breaks `field`'s declared limits in `object`'s value of it, worded for a content message
+// ("expected a number from 0 to 1, got 3"), or empty. `where` gets the JSON path below the field
+// ("[2]" for a list entry, else empty).
+std::string FieldLimitProblem(const FieldInfo& field, const Object& object, std::string& where);
 
 enum class TypeCategory { Component, Record, Asset };
 

@@ -169,6 +169,7 @@ void UiSystem::Released(int pointerId, Vec3 position, bool canceled) {
     return;
   }
   if (UI::ButtonOf(UI::Raycast(position)) == button) {
+    onAnyClick.Invoke();
     button->onClick.Invoke();
   }
 }

@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/render/draw2d.h"
 #include "engine/scene/runtime.h"
+#include "engine/ui/button.h"
 #include "engine/ui/ui_resources.h"
 
 namespace engine {
@@ -42,6 +43,10 @@ class UiSystem : public RuntimeService, public FrameHandler {
   void Draw(Draw2D& draw);
 
   UiResources& resources() { return resources_; }
+
+  // Every click of any button, told before the button's own listeners (what a tap sound
+  // follows, so that nothing polls the buttons).
+  ButtonClickedEvent onAnyClick;
 
   // Called by a Button that is disabled or destroyed: a press on it is dropped.
   void ForgetButton(Button* button);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ class GameMain : public engine::Component {
   void SetUpModule();
   void LoadLevel();
   void SetUpMasterSystem();
+  // Throws engine::ContentError (after logging every problem) when the placed level breaks what
+  // its rules need: spawn points off the navigation mesh, outside the walls or walled in...
+  void CheckPlacedLevelContent() const;
   void SetUpEvent();
   void RemoveAllEvent();
 
@@ -74,14 +78,22 @@ class GameMain : public engine::Component {
   void OnGameNextLevel();
 
   void CheckLevelTemplates() const;
+  int32_t HighestAuthoredLevel() const;
+  // Past the authored levels: the generated level for the stored number, or null when there is
+  // none to play (no supply, nothing proven).
+  RuvoUtility::Entity* PlaceGeneratedLevel(int32_t lastAuthored);
+  void PrepareNextLevel();
   void LoadSaveData();
   void Save();
+  // The level flow is the only writer of the progress the views show.
+  void PublishProgress();
 
   std::unique_ptr<RuvoUtility::MasterSystem> masterSystem;
   bool isReady = false;
   const std::string SAVE_KEY = kSaveKey;
   SaveData saveData;
   RuvoUtility::Entity* currentLevelEntity = nullptr;
+  std::optional<uint64_t> generatedSeed_;  // of the generated level placed, when one is
   engine::Preferences* preferences = nullptr;
   engine::Subscription touchBegin_;
   engine::Subscription gameCleared_;

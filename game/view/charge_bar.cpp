@@ -14,8 +14,11 @@
 
 LT_REFLECT(SpecialCutGauge, "SpecialCutGauge",
            t.Field("player", &SpecialCutGauge::player)
+               .Required()
                .Field("fill", &SpecialCutGauge::fill)
+               .Required()
                .Field("glow", &SpecialCutGauge::glow)
+               .Required()
                .Field("fullAt", &SpecialCutGauge::fullAt)
                .Field("pulseSeconds", &SpecialCutGauge::pulseSeconds)
                .Field("glowAlpha", &SpecialCutGauge::glowAlpha))
@@ -26,26 +29,15 @@ constexpr float kEaseRate = 10;
 }  // namespace
 
 void SpecialCutGauge::Start() {
-  const char* missing = player == nullptr ? "player"
-                        : fill == nullptr ? "fill"
-                        : glow == nullptr ? "glow"
-                                          : nullptr;
-  if (missing == nullptr) {
-    for (const auto& record : player->components) {
-      if (auto* found = dynamic_cast<const PlayerComponent*>(record.get())) {
-        gauge_ = found;
-      }
-    }
-    if (gauge_ == nullptr) {
-      engine::Log::Error(engine::ContentMessage(
-          *this, "player",
-          "expected an entity whose components include a PlayerComponent, got one without"));
-      SetEnabled(false);
-      return;
+  for (const auto& record : player->components) {
+    if (auto* found = dynamic_cast<const PlayerComponent*>(record.get())) {
+      gauge_ = found;
     }
   }
-  if (missing != nullptr) {
-    engine::Log::Error(engine::ContentMessage(*this, missing, "expected a reference, got none"));
+  if (gauge_ == nullptr) {
+    engine::Log::Error(engine::ContentMessage(
+        *this, "player",
+        "expected an entity whose components include a PlayerComponent, got one without"));
     SetEnabled(false);
     return;
   }

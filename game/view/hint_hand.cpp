@@ -3,21 +3,20 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/log.h"
-#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
-#include "engine/storage/preferences.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/events/game_event.h"
 #include "framework/systems/singleton.h"
-#include "game/definitions/save_data.h"
+#include "game/definitions/level_progress.h"
 #include "game/view/catch_contact.h"
 
 LT_REFLECT(HintHand, "HintHand",
            t.Field("hand", &HintHand::hand)
+               .Required()
                .Field("press", &HintHand::press)
+               .Required()
                .Field("level", &HintHand::level)
                .Field("radius", &HintHand::radius)
                .Field("holdSeconds", &HintHand::holdSeconds)
@@ -25,21 +24,14 @@ LT_REFLECT(HintHand, "HintHand",
                .Field("restSeconds", &HintHand::restSeconds))
 
 namespace {
-// The level the save record holds, as the game main object read it on creation; 1 without one.
+// The level being played, as the game main object published it on creation; 1 without one.
 int32_t StoredLevel() {
-  auto* preferences = engine::Runtime::Current().GetService<engine::Preferences>();
-  return preferences != nullptr ? ReadStoredSave(*preferences).record.level : SaveData().level;
+  const LevelProgress* progress = LevelProgressRecord::Find();
+  return progress != nullptr ? progress->nextLevel : LevelProgress().nextLevel;
 }
 }  // namespace
 
 void HintHand::Start() {
-  if (hand == nullptr || press == nullptr) {
-    engine::Log::Error(engine::ContentMessage(*this, hand == nullptr ? "hand" : "press",
-                                              "expected a reference, got none; the hint stays "
-                                              "hidden"));
-    Hide();
-    return;
-  }
   if (StoredLevel() != level) {
     Hide();
     return;

@@ -7,10 +7,8 @@
 #include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflection.h"
-#include "engine/scene/runtime.h"
-#include "engine/storage/preferences.h"
 #include "engine/ui/text.h"
-#include "game/definitions/save_data.h"
+#include "game/definitions/level_progress.h"
 
 LT_REFLECT(LevelLabel, "LevelLabel",
            t.Field("text", &LevelLabel::text)
@@ -24,16 +22,11 @@ void LevelLabel::Start() {
         *this, "text", "expected a Text, set here or on the same object, got none"));
     return;
   }
-  auto* preferences = engine::Runtime::Current().GetService<engine::Preferences>();
-  if (preferences == nullptr) {
+  const LevelProgress* progress = LevelProgressRecord::Find();
+  if (progress == nullptr) {
     return;
   }
-  const StoredSave stored = ReadStoredSave(*preferences);
-  if (!stored.present || !stored.read) {
-    return;
-  }
-  const SaveData& saveData = stored.record;
   // Both numbers are 32-bit and come from files; their sum is taken in 64 bits so it cannot
   // overflow.
-  label->text = prefix + std::to_string(int64_t{saveData.level} + int64_t{offset});
+  label->text = prefix + std::to_string(int64_t{progress->nextLevel} + int64_t{offset});
 }

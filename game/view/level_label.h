@@ -10,12 +10,12 @@ namespace engine {
 class Text;
 }
 
-// Writes the number of the level being played into a label ("LEVEL 3") at Start, from the save
-// record in the preferences (the game main object has read and rewritten it on creation). The
-// save moves on to the next level as soon as a level is cleared, before the clear screen shows,
-// so a label on a screen shown later is written by a LevelLabel on an object that is active from
-// the scene's start (the screens' root), pointing at the label. Without a preferences service or
-// a readable record the authored text stays.
+// Writes the number of the level being played into a label ("LEVEL 3") at Start, from the level
+// progress the game main object published on creation. The progress moves on to the next level
+// as soon as a level is cleared, before the clear screen shows, so a label on a screen shown
+// later is written by a LevelLabel on an object that is active from the scene's start (the
+// screens' root), pointing at the label. Without a published progress (no level flow) the
+// authored text stays.
 class LevelLabel : public engine::Component {
  public:
   LT_REFLECT_DECLARE()

@@ -3,8 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/log.h"
-#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/storage/preferences.h"
@@ -15,17 +13,29 @@
 
 LT_REFLECT(PauseMenu, "PauseMenu",
            t.Field("pauseButton", &PauseMenu::pauseButton)
+               .Required()
                .Field("pauseScreen", &PauseMenu::pauseScreen)
+               .Required()
                .Field("pausePanel", &PauseMenu::pausePanel)
+               .Required()
                .Field("settingsPanel", &PauseMenu::settingsPanel)
+               .Required()
                .Field("resumeButton", &PauseMenu::resumeButton)
+               .Required()
                .Field("restartButton", &PauseMenu::restartButton)
+               .Required()
                .Field("settingsButton", &PauseMenu::settingsButton)
+               .Required()
                .Field("backButton", &PauseMenu::backButton)
+               .Required()
                .Field("soundButton", &PauseMenu::soundButton)
+               .Required()
                .Field("hapticsButton", &PauseMenu::hapticsButton)
+               .Required()
                .Field("reducedMotionButton", &PauseMenu::reducedMotionButton)
-               .Field("holdFreeRunningButton", &PauseMenu::holdFreeRunningButton))
+               .Required()
+               .Field("holdFreeRunningButton", &PauseMenu::holdFreeRunningButton)
+               .Required())
 
 namespace {
 // Names this menu's click listeners (with the menu as receiver).
@@ -67,35 +77,9 @@ const char* NameOf(PlayerSettings::Setting setting) {
 }
 }  // namespace
 
-bool PauseMenu::CheckReferences() const {
-  const std::pair<const void*, const char*> references[] = {
-      {pauseButton, "pauseButton"},
-      {pauseScreen, "pauseScreen"},
-      {pausePanel, "pausePanel"},
-      {settingsPanel, "settingsPanel"},
-      {resumeButton, "resumeButton"},
-      {restartButton, "restartButton"},
-      {settingsButton, "settingsButton"},
-      {backButton, "backButton"},
-      {soundButton, "soundButton"},
-      {hapticsButton, "hapticsButton"},
-      {reducedMotionButton, "reducedMotionButton"},
-      {holdFreeRunningButton, "holdFreeRunningButton"}};
-  for (const auto& [reference, field] : references) {
-    if (reference == nullptr) {
-      engine::Log::Error(engine::ContentMessage(*this, field, "expected a reference, got none"));
-      return false;
-    }
-  }
-  return true;
-}
-
 void PauseMenu::Awake() {
   if (auto* preferences = engine::Runtime::Current().GetService<engine::Preferences>()) {
     PlayerSettings::Current() = PlayerSettings::Load(*preferences);
-  }
-  if (!CheckReferences()) {
-    return;
   }
   pauseScreen->SetActive(false);
   pauseButton->onClick.AddListener(this, kClickKey, [this] { Pause(); });

@@ -16,7 +16,7 @@ class GameObject;
 // (the save is untouched), settings opens the player's settings, each a button that flips one
 // and keeps it in the preferences. Loads PlayerSettings::Current() from the preferences when the
 // screens are created. It sits on an object that is active from the scene's start (the screens'
-// root); every reference must be set, or the menu logs which one is missing and stays off.
+// root); every reference is required, so the loader refuses content that leaves one out.
 class PauseMenu : public engine::Component, public engine::PauseListener {
  public:
   LT_REFLECT_DECLARE()
@@ -47,7 +47,6 @@ class PauseMenu : public engine::Component, public engine::PauseListener {
   void Toggle(PlayerSettings::Setting setting);
 
  private:
-  bool CheckReferences() const;
   engine::Button* ButtonOf(PlayerSettings::Setting setting) const;
   void ShowState(PlayerSettings::Setting setting);
 

@@ -11,8 +11,11 @@
 
 LT_REFLECT(ResultCardIntro, "ResultCardIntro",
            t.Field("content", &ResultCardIntro::content)
+               .Required()
                .Field("card", &ResultCardIntro::card)
+               .Required()
                .Field("dim", &ResultCardIntro::dim)
+               .Required()
                .Field("delaySeconds", &ResultCardIntro::delaySeconds)
                .Field("inSeconds", &ResultCardIntro::inSeconds)
                .Field("dimSeconds", &ResultCardIntro::dimSeconds)
@@ -24,14 +27,8 @@ constexpr float kOvershoot = 1.70158f;
 }  // namespace
 
 void ResultCardIntro::Awake() {
-  const char* missing = content == nullptr ? "content"
-                        : card == nullptr  ? "card"
-                        : dim == nullptr   ? "dim"
-                                           : nullptr;
-  if (missing != nullptr) {
-    engine::Log::Error(engine::ContentMessage(*this, missing, "expected a reference, got none"));
-    return;
-  }
+  // The references are required (the loader refuses a screen without them); that the content
+  // can be moved is not.
   contentRect_ = content->GetComponent<engine::RectTransform>();
   if (contentRect_ == nullptr) {
     engine::Log::Error(engine::ContentMessage(*this, "content", "expected a RectTransform"));

@@ -36,7 +36,8 @@ class SoundEffect : public Asset {
 };
 
 // The first problem with `effect`'s values as {JSON path, what was expected}, or an empty path
-// and problem when it can be played. The loader has already checked the types.
+// and problem when it can be played: the limits its fields declare (which the loader checks as
+// it reads a file) and that the stages add up to some sound.
 struct SoundEffectProblem {
   std::string jsonPath;
   std::string problem;

@@ -177,7 +177,7 @@ nlohmann::json& ObjectNamed(nlohmann::json& scene, const std::string& name) {
 }
 
 // An edit that writes `value` at the JSON pointer `pointer` ("/root/components/2/radius").
-std::function<void(nlohmann::json&)> Set(const char* pointer, nlohmann::json value) {
+std::function<void(nlohmann::json&)> Set(const char* pointer, const nlohmann::json& value) {
   return [pointer, value](nlohmann::json& j) { j[nlohmann::json::json_pointer(pointer)] = value; };
 }
 
@@ -206,7 +206,8 @@ const ContentEdit kContentFaults[] = {
      "resources/CanvasFade.json: root.components: expected a FadeManager component, got none"},
     {"SettingsWithoutHoleTemplate", "assets/settings/GameSettings.json",
      [](nlohmann::json& j) { j.erase("holeEc"); },
-     "assets/settings/GameSettings.json: holeEc: expected a reference to the hole template"},
+     "assets/settings/GameSettings.json: holeEc: required reference GameSettings.holeEc is not "
+     "set"},
     {"EnemyTemplateIsALevel", "assets/settings/GameSettings.json",
      [](nlohmann::json& j) {
        j["enemyEc"] = {{"prefab", "levels/level1"}, {"component", "EntityComponent"}};

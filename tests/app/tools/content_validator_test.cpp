@@ -1,5 +1,6 @@
 // The content validator on the shipped content and on broken copies of it: each broken copy
-// gives exactly one problem, naming the file and the JSON path of the fault.
+// gives exactly one problem, naming the file and the JSON path of the fault; several broken
+// files give one problem each.
 
 #include "app/tools/content_validator.h"
 
@@ -65,7 +66,7 @@ class ContentValidator : public ::testing::Test {
   // Loads prefabs/levels/level<n>.json of the copy, lets `edit` change its root and writes it
   // back; returns the file name the validator reports.
   std::string EditLevel(int n, const std::function<void(Json& root)>& edit) {
-    const std::string file = "prefabs/levels/level" + std::to_string(n) + ".json";
+    std::string file = "prefabs/levels/level" + std::to_string(n) + ".json";
     Json doc = Json::parse(test_support::ReadFile(dir_.path() / file));
     edit(doc["root"]);
     test_support::WriteFile(dir_.path() / file, doc.dump(1));
@@ -94,7 +95,8 @@ TEST_F(ContentValidator, TheShippedContentPasses) {
   }
   EXPECT_GE(listed, 30u);
   EXPECT_EQ(report.levelsChecked, static_cast<int>(listed));
-  EXPECT_GT(report.spawnsChecked, report.levelsChecked);
+  EXPECT_GT(report.filesChecked, report.levelsChecked);
+  EXPECT_TRUE(report.warnings.empty()) << report.warnings[0].Line();
 }
 
 TEST_F(ContentValidator, ABrokenSoundEffectIsReportedWithItsFileAndField) {
@@ -102,10 +104,9 @@ TEST_F(ContentValidator, ABrokenSoundEffectIsReportedWithItsFileAndField) {
                           R"({"type": "SoundEffect", "wave": "whistle"})");
   ValidationReport report = ValidateContent(dir_.path());
   ASSERT_EQ(report.problems.size(), 1u) << Lines(report);
-  EXPECT_EQ(report.problems[0].file, "assets/audio/clear.json");
-  EXPECT_EQ(report.problems[0].jsonPath, "wave");
-  EXPECT_NE(report.problems[0].what.find("\"whistle\""), std::string::npos)
-      << report.problems[0].what;
+  const std::string line = report.problems[0].Line();
+  EXPECT_EQ(line.rfind("assets/audio/clear.json: wave: ", 0), 0u) << line;
+  EXPECT_NE(line.find("\"whistle\""), std::string::npos) << line;
 }
 
 struct BrokenCase {
@@ -127,9 +128,9 @@ TEST_P(BrokenCopy, IsReportedOnceWithItsFileAndPath) {
   const std::string file = EditLevel(c.level, c.edit);
   ValidationReport report = ValidateContent(dir_.path());
   ASSERT_EQ(report.problems.size(), 1u) << Lines(report);
-  EXPECT_EQ(report.problems[0].file, file);
-  EXPECT_EQ(report.problems[0].jsonPath, c.path(Level(c.level)));
-  EXPECT_NE(report.problems[0].what.find(c.says), std::string::npos) << report.problems[0].what;
+  const std::string line = report.problems[0].Line();
+  EXPECT_EQ(line.rfind(file + ": " + c.path(Level(c.level)) + ": ", 0), 0u) << line;
+  EXPECT_NE(line.find(c.says), std::string::npos) << line;
   EXPECT_NE(report.Summary().find("1 problem"), std::string::npos) << report.Summary();
 }
 
@@ -181,9 +182,6 @@ const BrokenCase kBroken[] = {
      },
      [](const Json& root) { return ChildPath(root, "PlayerStart"); },
      "stands inside obstacle 'Block'"},
-    {"TwoLevelsWithOneNumber", 7, [](Json& root) { LevelRecord(root)["level"] = 6; },
-     [](const Json&) { return std::string("root.components[0].components[0].level"); },
-     "also carried by prefabs/levels/level6.json"},
     {"MissingReference", 8,
      [](Json& root) {
        LevelRecord(root)["enemiesParent"] = {{"ref", "Enemiez"}};
@@ -194,6 +192,39 @@ const BrokenCase kBroken[] = {
      [](const Json&) { return std::string("root.components[0].components[0].ObstacleParent"); },
      "required reference LevelComponent.ObstacleParent is not set"},
 };
+
+TEST_F(ContentValidator, EveryBrokenFileIsReportedAndAnUnlistedLevelIsAWarning) {
+  EditLevel(3, [](Json& root) { root["nmae"] = "Level3"; });
+  EditLevel(7, [](Json& root) { LevelRecord(root)["levle"] = 7; });
+  test_support::WriteFile(dir_.path() / "assets/audio/drop.json",
+                          R"({"type": "SoundEffect", "wave": "sinus"})");
+  test_support::WriteFile(dir_.path() / "prefabs/levels/level99.json",
+                          test_support::ReadFile(kShipped / "prefabs/levels/level1.json"));
+  ValidationReport report = ValidateContent(dir_.path());
+  const std::string text = Lines(report);
+  ASSERT_EQ(report.problems.size(), 3u) << text;
+  EXPECT_NE(text.find("assets/audio/drop.json: wave: "), std::string::npos) << text;
+  EXPECT_NE(text.find("prefabs/levels/level3.json: root.nmae: "), std::string::npos) << text;
+  EXPECT_NE(text.find("prefabs/levels/level7.json: root.components[0].components[0].levle: "),
+            std::string::npos)
+      << text;
+  ASSERT_EQ(report.warnings.size(), 1u) << text;
+  EXPECT_EQ(report.warnings[0].file, "prefabs/levels/level99.json");
+  EXPECT_NE(report.Summary().find("3 problems"), std::string::npos) << report.Summary();
+}
+
+// The game places the last template carrying the stored number: the content plays, but one
+// level is never seen.
+TEST_F(ContentValidator, TwoLevelsWithOneNumberAreAWarning) {
+  EditLevel(7, [](Json& root) { LevelRecord(root)["level"] = 6; });
+  ValidationReport report = ValidateContent(dir_.path());
+  EXPECT_TRUE(report.ok()) << Lines(report);
+  ASSERT_EQ(report.warnings.size(), 1u) << Lines(report);
+  EXPECT_EQ(report.warnings[0].file, "prefabs/levels/level6.json");
+  EXPECT_NE(report.warnings[0].what.find("also carried by prefabs/levels/level7.json"),
+            std::string::npos)
+      << report.warnings[0].what;
+}
 
 INSTANTIATE_TEST_SUITE_P(Levels, BrokenCopy, ::testing::ValuesIn(kBroken),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -440,7 +440,7 @@ const ErrorCase kCases[] = {
      {{"assets/x.json", R"({"type": "OtherAsset", "valu": 1})"}},
      "assets/x.json",
      "valu",
-     "unknown field \"valu\" of type OtherAsset (its fields: value)",
+     "unknown field \"valu\" of type OtherAsset (did you mean \"value\"?) (its fields: value)",
      Load::Asset,
      "x"},
     // Required references.

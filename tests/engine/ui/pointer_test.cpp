@@ -133,14 +133,19 @@ TEST_F(PointerTest, PressAndReleaseOverTheButtonClicksOnce) {
   GameObject* canvas = MakeCanvas("Canvas");
   int clicks = 0;
   Button* button = MakeButton(canvas, "Next", {375, 300}, &clicks);
+  // What a tap sound listens to: every click of any button, once.
+  int anyClicks = 0;
+  Subscription any = ui->onAnyClick.Subscribe([&] { ++anyClicks; });
   Start("1 down 380 310\n2 move 300 280\n3 up 300 280\n");
   Frames(2);
   EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(anyClicks, 0);
   EXPECT_TRUE(button->isPressed());
   // The pressed look shows while the pointer is down.
   EXPECT_EQ(button->gameObject()->GetComponent<Image>()->drawColor(), button->pressedColor);
   Frames(5);
   EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(anyClicks, 1);
   EXPECT_FALSE(button->isPressed());
   EXPECT_EQ(button->gameObject()->GetComponent<Image>()->drawColor(), (Color{}));
 }
@@ -157,10 +162,12 @@ TEST_F(PointerTest, PressesThatDoNotStartAndEndOnTheButtonDoNotClick) {
   };
   for (const Case& c : cases) {
     GameObject* canvas = MakeCanvas(c.name);
-    int clicks = 0;
+    int clicks = 0, anyClicks = 0;
     MakeButton(canvas, "Button", {375, 300}, &clicks);
+    Subscription any = ui->onAnyClick.Subscribe([&] { ++anyClicks; });
     Play(c.script, 4);
     EXPECT_EQ(clicks, 0) << c.name;
+    EXPECT_EQ(anyClicks, 0) << c.name;
     scene().Destroy(canvas);
     runtime.RunFrame(1.0f / 60);
   }

@@ -14,6 +14,7 @@
 #include "engine/storage/preferences.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/definitions/level_progress.h"
 #include "game/view/camera_depth_texture_mode.h"
 #include "game/view/level_label.h"
 #include "tests/game/view/view_fixture.h"
@@ -38,6 +39,12 @@ constexpr const char* kScene = R"({"objects": [
          "prefix": "Stage ", "offset": 1}],
       "children": [
         {"name": "Caption", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}]}]})";
+
+LevelProgress Next(int32_t level) {
+  LevelProgress progress;
+  progress.nextLevel = level;
+  return progress;
+}
 
 class ViewContentTest : public view_test::ViewTest {
  protected:
@@ -77,8 +84,8 @@ TEST_F(ViewContentTest, TheCameraTakesTheAuthoredDepthFlags) {
             engine::DepthTextureDepth | engine::DepthTextureMotionVectors);
 }
 
-TEST_F(ViewContentTest, LabelsShowTheStoredLevel) {
-  preferences->SetString("SaveKey", R"({"level":7})");
+TEST_F(ViewContentTest, LabelsShowTheLevelOfThePublishedProgress) {
+  LevelProgressRecord::Of(runtime).Publish(Next(7));
   LoadView();
   EXPECT_EQ(TextOf("Screens/Level"), "LEVEL 7");
   EXPECT_EQ(TextOf("Screens/Badge/Caption"), "Stage 8");
@@ -87,23 +94,19 @@ TEST_F(ViewContentTest, LabelsShowTheStoredLevel) {
   EXPECT_EQ(rt->anchorMin, (engine::Vec2{0.1f, 0.1f}));
 }
 
-TEST_F(ViewContentTest, LabelsShowTheHighestStoredLevelPlusTheOffsetWithoutOverflow) {
-  preferences->SetString("SaveKey", R"({"level":2147483647})");
+TEST_F(ViewContentTest, LabelsShowTheHighestLevelPlusTheOffsetWithoutOverflow) {
+  LevelProgressRecord::Of(runtime).Publish(Next(2147483647));
   LoadView();
   EXPECT_EQ(TextOf("Screens/Level"), "LEVEL 2147483647");
   EXPECT_EQ(TextOf("Screens/Badge/Caption"), "Stage 2147483648");
 }
 
-TEST_F(ViewContentTest, WithoutAReadableRecordTheAuthoredTextStays) {
-  const char* records[] = {nullptr, "{\"level\":\"two\"}", "not json"};
-  for (const char* record : records) {
-    if (record != nullptr) {
-      preferences->SetString("SaveKey", record);
-    }
-    LoadView();
-    EXPECT_EQ(TextOf("Screens/Level"), "LEVEL") << (record ? record : "no record");
-    EXPECT_EQ(TextOf("Screens/Badge/Caption"), "") << (record ? record : "no record");
-  }
+TEST_F(ViewContentTest, WithoutAPublishedProgressTheAuthoredTextStays) {
+  // Not even a save record stands in for it: the views never read the save text.
+  preferences->SetString("SaveKey", R"({"level":7})");
+  LoadView();
+  EXPECT_EQ(TextOf("Screens/Level"), "LEVEL");
+  EXPECT_EQ(TextOf("Screens/Badge/Caption"), "");
 }
 
 using ViewBehaviourTest = view_test::ViewTest;
