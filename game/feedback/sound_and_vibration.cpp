@@ -5,7 +5,11 @@
 
 #include "engine/content/content_error.h"
 #include "engine/content/content_store.h"
+#include <filesystem>
+#include <string>
+
 #include "engine/platform/audio/mixer.h"
+#include "engine/platform/audio/music_loop.h"
 #include "engine/platform/audio/sound_effect.h"
 #include "engine/platform/haptics/haptics_device.h"
 #include "engine/scene/transform.h"
@@ -13,6 +17,7 @@
 #include "framework/ecs/entity.h"
 #include "framework/events/game_event.h"
 #include "game/components/enemy_kind.h"
+#include "game/components/level_component.h"
 #include "game/components/player_component.h"
 
 namespace {
@@ -34,6 +39,36 @@ constexpr float kDropSpacing = 0.07f;
 // Each further drop of a loop sounds a whole tone higher, up to an octave and a half.
 constexpr int kDropPitchSteps = 9;
 constexpr float kDropSemitonesPerStep = 2;
+// The failure tune follows the caught sting as it ends, a little overlapped.
+constexpr float kFailOverlap = 0.05f;
+// Levels per look of the ground.
+constexpr int kLevelsPerLook = 10;
+
+// The level record above the character, or null.
+const LevelComponent* LevelAbove(const engine::Transform& player) {
+  for (const engine::Transform* at = &player; at != nullptr; at = at->parent()) {
+    if (const auto* level = at->gameObject()->GetComponent<LevelComponent>()) {
+      return level;
+    }
+  }
+  return nullptr;
+}
+
+engine::SoundClip LoadMusic(engine::ContentStore& content, const char* path, int sampleRate) {
+  const std::string file = std::string("assets/") + path + ".json";
+  if (!std::filesystem::exists(content.contentRoot() / file)) {
+    return {};
+  }
+  auto* loop = dynamic_cast<engine::MusicLoop*>(content.LoadAsset(path));
+  if (loop == nullptr) {
+    throw engine::ContentError(file, "type", "expected \"MusicLoop\"");
+  }
+  if (engine::MusicLoopProblem problem = engine::CheckMusicLoop(*loop)) {
+    throw engine::ContentError(file, problem.jsonPath, problem.problem);
+  }
+  return engine::RenderMusicLoop(*loop, sampleRate);
+}
+
 // The clear's fanfare waits for the winning drop to be heard.
 constexpr float kClearDelay = 0.45f;
 
@@ -45,12 +80,31 @@ SoundAndVibration::SoundAndVibration(engine::ContentStore& content, engine::UiSy
       mixer_(std::make_unique<engine::Mixer>(kSampleRate)),
       sounds_(content, kSampleRate),
       switches_(switches) {
+  for (size_t i = 0; i < kMusicPaths.size(); ++i) {
+    music_[i] = LoadMusic(content, kMusicPaths[i], kSampleRate);
+  }
   if (ui != nullptr) {
     clicks_ = ui->onAnyClick.Subscribe([this] { Play(SoundCue::UiTap); });
   }
 }
 
 SoundAndVibration::~SoundAndVibration() = default;
+
+size_t SoundAndVibration::MusicOfLevel(int level) {
+  return static_cast<size_t>(std::max(level - 1, 0) / kLevelsPerLook) % kMusicPaths.size();
+}
+
+void SoundAndVibration::SetMusicVolume(float volume) {
+  musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+void SoundAndVibration::UpdateMusic() {
+  // The music plays while a level is being played; it stops at the catch and at the end so
+  // the sting and the tunes stand alone.
+  const bool playing = inLevel_ && switches_.sound && !caught_ && !over_ && musicVolume_ > 0;
+  const engine::SoundClip& clip = music_[levelMusic_];
+  mixer_->SetMusic(playing && !clip.samples.empty() ? &clip : nullptr, musicVolume_);
+}
 
 void SoundAndVibration::Join(const FollowedLevel& level, engine::SubscriptionList& subscriptions) {
   subscriptions.Add(
@@ -73,14 +127,24 @@ void SoundAndVibration::Join(const FollowedLevel& level, engine::SubscriptionLis
   dropsThisLoop_ = 0;
   pendingDrops_ = 0;
   scheduledCount_ = 0;
+  const LevelComponent* record = LevelAbove(level.player);
+  levelMusic_ = MusicOfLevel(record != nullptr ? record->level : 1);
+  inLevel_ = record != nullptr;  // else the first enemy placed tells the level
+
 }
 
 void SoundAndVibration::Leave() {
+  inLevel_ = false;
+  mixer_->SetMusic(nullptr, 0);
   player_ = nullptr;
   playerData_ = nullptr;
 }
 
 void SoundAndVibration::Update(float deltaTime) {
+  UpdateMusic();
+  if (player_ == nullptr) {
+    return;
+  }
   UpdateRunning(deltaTime);
   UpdateGauge();
   PlayDrops();
@@ -142,8 +206,8 @@ void SoundAndVibration::PlayEnding() {
   if (ending_ == Ending::Cleared) {
     Play(SoundCue::Clear, 1, 1, kClearDelay);
     Rumble(1.0f, 250);
-  } else if (ending_ == Ending::Failed) {
-    Play(SoundCue::Fail);
+  } else if (ending_ == Ending::Failed && !caught_) {
+    Play(SoundCue::Fail);  // a failure without a catch; after one, the tune is already on
   }
   ending_ = Ending::None;
 }
@@ -198,6 +262,9 @@ void SoundAndVibration::OnTriggerEnter(RuvoUtility::Entity* owner, engine::Colli
   caught_ = true;
   Play(SoundCue::Drop, 1, 0.5f);  // a low thud
   Play(SoundCue::Caught, 1, 1, kStingDelay);
+  // The sting leads into the failure tune: it starts as the sting ends.
+  const float stingEnd = kStingDelay + sounds_.clip(SoundCue::Caught).seconds();
+  Play(SoundCue::Fail, 1, 1, std::max(stingEnd - kFailOverlap, kStingDelay + 0.01f));
   Rumble(0.8f, 150);
 }
 
@@ -208,6 +275,13 @@ void SoundAndVibration::OnGameCleared(bool isResult) {
 }
 
 void SoundAndVibration::OnAddEntity(RuvoUtility::Entity* entity) {
+  // Enemies are placed under their level: its number picks the music.
+  if (!inLevel_ && entity != nullptr && entity->transform != nullptr) {
+    if (const LevelComponent* record = LevelAbove(*entity->transform)) {
+      levelMusic_ = MusicOfLevel(record->level);
+      inLevel_ = true;
+    }
+  }
   const EnemyKind* kind = entity != nullptr ? entity->GetComponent<EnemyKind>() : nullptr;
   if (kind == nullptr || kind->sound.empty() || kindSounds_.contains(kind->sound)) {
     return;

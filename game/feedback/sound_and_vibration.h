@@ -32,7 +32,17 @@ class SoundAndVibration : public FeedbackPart {
                     const FeedbackSwitches& switches);
   ~SoundAndVibration() override;
 
+  // The music loops, one per look of the levels (every ten levels the ground changes), in the
+  // order they are played; a missing file leaves that look without music.
+  static constexpr std::array<const char*, 3> kMusicPaths = {
+      "music/meadow", "music/dunes", "music/slate"};
+  // The loop a level numbered `level` plays: its look's, the three taking turns past level 30.
+  static size_t MusicOfLevel(int level);
+
   engine::Mixer& mixer() { return *mixer_; }
+  const engine::SoundClip& music(size_t index) const { return music_[index]; }
+  // How loud the music plays, 0..1 of its authored level (the settings' music volume).
+  void SetMusicVolume(float volume);
   const SoundBank& sounds() const { return sounds_; }
   void SetHapticsDevice(engine::HapticsDevice* device) { haptics_ = device; }
   int dropsThisLoop() const { return dropsThisLoop_; }
@@ -50,6 +60,7 @@ class SoundAndVibration : public FeedbackPart {
   };
 
   void UpdateRunning(float deltaTime);
+  void UpdateMusic();
   void UpdateGauge();
   void PlayDrops();
   void PlayEnding();
@@ -69,6 +80,10 @@ class SoundAndVibration : public FeedbackPart {
   engine::ContentStore& content_;
   std::unique_ptr<engine::Mixer> mixer_;
   SoundBank sounds_;
+  std::array<engine::SoundClip, kMusicPaths.size()> music_;
+  size_t levelMusic_ = 0;
+  bool inLevel_ = false;
+  float musicVolume_ = 1;
   std::map<std::string, engine::SoundClip, std::less<>> kindSounds_;  // by asset path
   const FeedbackSwitches& switches_;
   engine::HapticsDevice* haptics_ = nullptr;

@@ -14,6 +14,8 @@ constexpr float kCeiling = 0.8912509f;  // -1 dBFS
 constexpr float kKnee = 0.7f;
 // Several full-level effects at once would otherwise bend the limiter all the time.
 constexpr float kMasterGain = 0.7f;
+// How far the music's level moves in one sample: from full to silence in about 10 ms.
+constexpr float kMusicLevelStep = 1.0f / 441.0f;
 
 }  // namespace
 
@@ -43,6 +45,39 @@ void Mixer::Play(const SoundClip& clip, float gain, float rate) {
   }
   queue_[head % kQueueSize] = Request{&clip, std::clamp(gain, 0.0f, 1.0f), rate};
   queueHead_.store(head + 1, std::memory_order_release);
+}
+
+void Mixer::SetMusic(const SoundClip* clip, float gain) {
+  if (clip != nullptr && (clip->samples.empty() || clip->sampleRate != sampleRate_)) {
+    clip = nullptr;  // music is rendered at the mixer's rate, so it is played unresampled
+  }
+  music_.store(clip, std::memory_order_release);
+  musicGain_.store(std::clamp(gain, 0.0f, 1.0f), std::memory_order_relaxed);
+}
+
+void Mixer::AddMusic(float* out, int frames) {
+  const SoundClip* wanted = muted() ? nullptr : music_.load(std::memory_order_acquire);
+  const float gain = musicGain_.load(std::memory_order_relaxed);
+  for (int i = 0; i < frames; ++i) {
+    // A new clip waits for the old one to fade out; then it starts from its beginning.
+    const float target = wanted == musicPlaying_ ? gain : 0.0f;
+    if (musicLevel_ < target) {
+      musicLevel_ = std::min(target, musicLevel_ + kMusicLevelStep);
+    } else if (musicLevel_ > target) {
+      musicLevel_ = std::max(target, musicLevel_ - kMusicLevelStep);
+    }
+    if (musicLevel_ <= 0 && wanted != musicPlaying_) {
+      musicPlaying_ = wanted;
+      musicPosition_ = 0;
+    }
+    if (musicPlaying_ == nullptr) {
+      continue;
+    }
+    out[i] += musicLevel_ * musicPlaying_->At(musicPosition_);
+    if (++musicPosition_ >= musicPlaying_->samples.size()) {
+      musicPosition_ = 0;
+    }
+  }
 }
 
 void Mixer::TakeRequests() {
@@ -107,6 +142,7 @@ void Mixer::Render(float* out, int frames) {
     }
     sounding += voice.clip != nullptr ? 1 : 0;
   }
+  AddMusic(out, frames);
   for (int i = 0; i < frames; ++i) {
     out[i] = SoftLimit(out[i] * kMasterGain);
   }

@@ -30,6 +30,10 @@ class Mixer {
   // Game thread. Muted, the mixer renders silence and drops the sounds playing and asked for.
   void SetMuted(bool muted) { muted_.store(muted, std::memory_order_relaxed); }
   bool muted() const { return muted_.load(std::memory_order_relaxed); }
+  // Game thread. Plays `clip` over and over under the effects at `gain` (0..1); null stops
+  // it. A change of clip starts it from its beginning; the level moves to a new gain (and to
+  // silence before a new clip) over a few milliseconds, so nothing clicks.
+  void SetMusic(const SoundClip* clip, float gain);
 
   // Audio thread. Writes `frames` samples below -1 dBFS (0.891) in magnitude: loud mixes are
   // bent softly toward that ceiling instead of clipping.
@@ -55,6 +59,7 @@ class Mixer {
   };
 
   void TakeRequests();
+  void AddMusic(float* out, int frames);
   void Start(const Request& request);
 
   int sampleRate_;
@@ -63,10 +68,15 @@ class Mixer {
   std::atomic<uint32_t> queueTail_{0};  // next slot the audio thread reads
   std::atomic<bool> muted_{false};
   std::atomic<int> activeVoices_{0};
+  std::atomic<const SoundClip*> music_{nullptr};
+  std::atomic<float> musicGain_{0};
 
   // Owned by the audio thread.
   std::array<Voice, kVoices> voices_{};
   uint64_t started_ = 0;
+  const SoundClip* musicPlaying_ = nullptr;
+  size_t musicPosition_ = 0;
+  float musicLevel_ = 0;
   static constexpr int kChunk = 256;
   std::array<float, kChunk> chunk_{};
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/platform/audio/music_loop.h"
 #include "engine/scene/reflection.h"
 
 namespace {
@@ -64,6 +65,8 @@ SoundEffectProblem CheckSoundEffect(const SoundEffect& effect) {
 
 void RegisterAudioTypes() {
   TypeOf<SoundEffect>();
+  TypeOf<MusicVoice>();
+  TypeOf<MusicLoop>();
 }
 
 }  // namespace engine

@@ -45,7 +45,7 @@ struct SoundEffectProblem {
 };
 SoundEffectProblem CheckSoundEffect(const SoundEffect& effect);
 
-// Makes SoundEffect known to the content loader.
+// Makes SoundEffect, MusicLoop and MusicVoice known to the content loader.
 void RegisterAudioTypes();
 
 }  // namespace engine
