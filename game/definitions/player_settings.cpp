@@ -1,5 +1,6 @@
 #include "game/definitions/player_settings.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
@@ -56,7 +57,33 @@ PlayerSettings PlayerSettings::Load(const engine::Preferences& preferences) {
                        "\"; using the default (" +
                        std::string(DefaultOf(setting) ? kTrue : kFalse) + ")");
   }
+  if (preferences.HasKey(kMusicKey)) {
+    const std::string value = preferences.GetString(kMusicKey);
+    const auto step = std::find_if(kMusicSteps.begin(), kMusicSteps.end(),
+                                   [&](int volume) { return std::to_string(volume) == value; });
+    if (step != kMusicSteps.end()) {
+      settings.musicVolume = *step;
+    } else {
+      engine::Log::Error(preferences.filePath().string() + ": \"" + std::string(kMusicKey) +
+                         "\": expected one of \"0\", \"25\", \"50\", \"75\" or \"100\", not \"" +
+                         value + "\"; using the default (" +
+                         std::to_string(PlayerSettings{}.musicVolume) + ")");
+    }
+  }
   return settings;
+}
+
+int PlayerSettings::NextMusicVolume(int volume) {
+  const auto step = std::find(kMusicSteps.begin(), kMusicSteps.end(), volume);
+  if (step == kMusicSteps.begin() || step == kMusicSteps.end()) {
+    return kMusicSteps.back();
+  }
+  return *(step - 1);
+}
+
+void PlayerSettings::StoreMusicVolume(engine::Preferences& preferences) const {
+  preferences.SetString(kMusicKey, std::to_string(musicVolume));
+  preferences.Save();
 }
 
 void PlayerSettings::Store(engine::Preferences& preferences, Setting setting) const {

@@ -50,6 +50,7 @@ void GameFeedback::FollowSettings() {
   // The settings screen changes the player's settings (and the screens load them when a scene
   // starts); each change reaches the switches on the next frame that runs.
   const PlayerSettings& settings = PlayerSettings::Current();
+  sound_.SetMusicVolume(static_cast<float>(settings.musicVolume) / 100.0f);
   if (settings.sound != followed_.sound || settings.haptics != followed_.haptics ||
       settings.reducedMotion != followed_.reducedMotion) {
     followed_ = settings;

@@ -3,18 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/content/content_error.h"
-#include "engine/content/content_store.h"
 #include <filesystem>
 #include <string>
+#include "engine/content/content_error.h"
+#include "engine/content/content_store.h"
 
 #include "engine/platform/audio/mixer.h"
 #include "engine/platform/audio/music_loop.h"
 #include "engine/platform/audio/sound_effect.h"
 #include "engine/platform/haptics/haptics_device.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/ui_system.h"
 #include "framework/ecs/entity.h"
+#include "framework/ecs/entity_component.h"
 #include "framework/events/game_event.h"
 #include "game/components/enemy_kind.h"
 #include "game/components/level_component.h"
@@ -44,14 +47,22 @@ constexpr float kFailOverlap = 0.05f;
 // Levels per look of the ground.
 constexpr int kLevelsPerLook = 10;
 
-// The level record above the character, or null.
-const LevelComponent* LevelAbove(const engine::Transform& player) {
-  for (const engine::Transform* at = &player; at != nullptr; at = at->parent()) {
-    if (const auto* level = at->gameObject()->GetComponent<LevelComponent>()) {
-      return level;
+// The record of the level being played: the newest active object of the scene that carries one
+// (the level templates stay inactive; the placed copy is the last made). Null when none does.
+const LevelComponent* LevelPlayedIn(const engine::Scene& scene) {
+  const LevelComponent* found = nullptr;
+  for (const auto& object : scene.objects()) {
+    const auto* entity = object->GetComponent<RuvoUtility::EntityComponent>();
+    if (entity == nullptr || !object->activeInHierarchy()) {
+      continue;
+    }
+    for (const auto& record : entity->components) {
+      if (const auto* level = dynamic_cast<const LevelComponent*>(record.get())) {
+        found = level;
+      }
     }
   }
-  return nullptr;
+  return found;
 }
 
 engine::SoundClip LoadMusic(engine::ContentStore& content, const char* path, int sampleRate) {
@@ -99,9 +110,11 @@ void SoundAndVibration::SetMusicVolume(float volume) {
 }
 
 void SoundAndVibration::UpdateMusic() {
-  // The music plays while a level is being played; it stops at the catch and at the end so
+  // The music plays while a level is being played, from the character's first run (the start
+  // screen stays quiet); it stops at the catch and at the end so
   // the sting and the tunes stand alone.
-  const bool playing = inLevel_ && switches_.sound && !caught_ && !over_ && musicVolume_ > 0;
+  const bool playing =
+      inLevel_ && playStarted_ && switches_.sound && !caught_ && !over_ && musicVolume_ > 0;
   const engine::SoundClip& clip = music_[levelMusic_];
   mixer_->SetMusic(playing && !clip.samples.empty() ? &clip : nullptr, musicVolume_);
 }
@@ -127,10 +140,8 @@ void SoundAndVibration::Join(const FollowedLevel& level, engine::SubscriptionLis
   dropsThisLoop_ = 0;
   pendingDrops_ = 0;
   scheduledCount_ = 0;
-  const LevelComponent* record = LevelAbove(level.player);
-  levelMusic_ = MusicOfLevel(record != nullptr ? record->level : 1);
-  inLevel_ = record != nullptr;  // else the first enemy placed tells the level
-
+  inLevel_ = true;
+  playStarted_ = false;
 }
 
 void SoundAndVibration::Leave() {
@@ -162,6 +173,12 @@ void SoundAndVibration::UpdateRunning(float deltaTime) {
       moved2 > kPlacedDistance * kPlacedDistance) {
     stepTimer_ = 0;  // the first step of the next run comes at once
     return;
+  }
+  if (!playStarted_) {
+    // The level is placed by the time the character runs: its number picks the music, once.
+    playStarted_ = true;
+    const LevelComponent* record = LevelPlayedIn(player_->gameObject()->scene());
+    levelMusic_ = MusicOfLevel(record != nullptr ? record->level : 1);
   }
   stepTimer_ -= deltaTime;
   if (stepTimer_ <= 0) {
@@ -275,13 +292,6 @@ void SoundAndVibration::OnGameCleared(bool isResult) {
 }
 
 void SoundAndVibration::OnAddEntity(RuvoUtility::Entity* entity) {
-  // Enemies are placed under their level: its number picks the music.
-  if (!inLevel_ && entity != nullptr && entity->transform != nullptr) {
-    if (const LevelComponent* record = LevelAbove(*entity->transform)) {
-      levelMusic_ = MusicOfLevel(record->level);
-      inLevel_ = true;
-    }
-  }
   const EnemyKind* kind = entity != nullptr ? entity->GetComponent<EnemyKind>() : nullptr;
   if (kind == nullptr || kind->sound.empty() || kindSounds_.contains(kind->sound)) {
     return;

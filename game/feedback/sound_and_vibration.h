@@ -34,8 +34,8 @@ class SoundAndVibration : public FeedbackPart {
 
   // The music loops, one per look of the levels (every ten levels the ground changes), in the
   // order they are played; a missing file leaves that look without music.
-  static constexpr std::array<const char*, 3> kMusicPaths = {
-      "music/meadow", "music/dunes", "music/slate"};
+  static constexpr std::array<const char*, 3> kMusicPaths = {"music/meadow", "music/dunes",
+                                                             "music/slate"};
   // The loop a level numbered `level` plays: its look's, the three taking turns past level 30.
   static size_t MusicOfLevel(int level);
 
@@ -83,6 +83,7 @@ class SoundAndVibration : public FeedbackPart {
   std::array<engine::SoundClip, kMusicPaths.size()> music_;
   size_t levelMusic_ = 0;
   bool inLevel_ = false;
+  bool playStarted_ = false;  // the character has run in this level
   float musicVolume_ = 1;
   std::map<std::string, engine::SoundClip, std::less<>> kindSounds_;  // by asset path
   const FeedbackSwitches& switches_;

@@ -30,6 +30,8 @@ LT_REFLECT(PauseMenu, "PauseMenu",
                .Required()
                .Field("soundButton", &PauseMenu::soundButton)
                .Required()
+               .Field("musicButton", &PauseMenu::musicButton)
+               .Required()
                .Field("hapticsButton", &PauseMenu::hapticsButton)
                .Required()
                .Field("reducedMotionButton", &PauseMenu::reducedMotionButton)
@@ -91,6 +93,8 @@ void PauseMenu::Awake() {
     ButtonOf(setting)->onClick.AddListener(this, kClickKey, [this, setting] { Toggle(setting); });
     ShowState(setting);
   }
+  musicButton->onClick.AddListener(this, kClickKey, [this] { StepMusicVolume(); });
+  ShowMusicVolume();
   pauseSubscription_ = engine::Runtime::Current().SubscribePause(this);
 }
 
@@ -153,8 +157,31 @@ void PauseMenu::ShowState(PlayerSettings::Setting setting) {
   if (label != nullptr) {
     label->text = std::string(NameOf(setting)) + (on ? ": ON" : ": OFF");
   }
+  ShowSwitch(button, on ? 1.0f : 0.0f, on);
+}
+
+void PauseMenu::StepMusicVolume() {
+  PlayerSettings& settings = PlayerSettings::Current();
+  settings.musicVolume = PlayerSettings::NextMusicVolume(settings.musicVolume);
+  if (auto* preferences = engine::Runtime::Current().GetService<engine::Preferences>()) {
+    settings.StoreMusicVolume(*preferences);
+  }
+  ShowMusicVolume();
+}
+
+void PauseMenu::ShowMusicVolume() {
+  const int volume = PlayerSettings::Current().musicVolume;
+  engine::GameObject& button = *musicButton->gameObject();
+  if (auto* label = button.GetComponentInChildren<engine::Text>()) {
+    label->text = "MUSIC: " + std::to_string(volume) + "%";
+  }
+  // The same switch, its knob along the track as far as the volume goes.
+  ShowSwitch(button, static_cast<float>(volume) / 100.0f, volume > 0);
+}
+
+void PauseMenu::ShowSwitch(engine::GameObject& button, float position, bool on) {
   // The switch drawn beside the words, when the button has one: a track that is coloured when
-  // on and grey when off, and a knob at its right or left end.
+  // on and grey when off, and a knob from its left (0) to its right end (1).
   engine::Transform* track = ChildNamed(button.transform(), kTrackName);
   engine::Transform* knob = track != nullptr ? ChildNamed(*track, kKnobName) : nullptr;
   if (track == nullptr || knob == nullptr) {
@@ -164,11 +191,10 @@ void PauseMenu::ShowState(PlayerSettings::Setting setting) {
     image->color = on ? kSwitchOn : kSwitchOff;
   }
   if (auto* rect = knob->gameObject()->GetComponent<engine::RectTransform>()) {
-    const float side = on ? 1.0f : 0.0f;
-    rect->anchorMin = {side, 0.5f};
-    rect->anchorMax = {side, 0.5f};
+    rect->anchorMin = {position, 0.5f};
+    rect->anchorMax = {position, 0.5f};
     const float size = rect->offsetMax.x - rect->offsetMin.x;
-    const float inset = on ? -size / 2 - kKnobInset : size / 2 + kKnobInset;
+    const float inset = (size / 2 + kKnobInset) * (1 - 2 * position);
     rect->offsetMin.x = inset - size / 2;
     rect->offsetMax.x = inset + size / 2;
   }

@@ -31,6 +31,7 @@ class PauseMenu : public engine::Component, public engine::PauseListener {
   engine::Button* backButton = nullptr;
   // One button per setting; the first Text below each shows its name and state.
   engine::Button* soundButton = nullptr;
+  engine::Button* musicButton = nullptr;  // steps the music volume down, then back to full
   engine::Button* hapticsButton = nullptr;
   engine::Button* reducedMotionButton = nullptr;
   engine::Button* holdFreeRunningButton = nullptr;
@@ -45,10 +46,13 @@ class PauseMenu : public engine::Component, public engine::PauseListener {
   void Restart();
   void ShowSettings(bool show);
   void Toggle(PlayerSettings::Setting setting);
+  void StepMusicVolume();
 
  private:
   engine::Button* ButtonOf(PlayerSettings::Setting setting) const;
   void ShowState(PlayerSettings::Setting setting);
+  void ShowMusicVolume();
+  void ShowSwitch(engine::GameObject& button, float position, bool on);
 
   engine::Subscription pauseSubscription_;
 };

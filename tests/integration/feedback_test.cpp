@@ -189,6 +189,48 @@ TEST(Feedback, BeingCaughtFlashesRedAndDrawsTheEnemyAtTheCharactersSide) {
   EXPECT_GE(std::hypot(drawn.x - player.x, drawn.z - player.z), 0.74f);
 }
 
+TEST(Feedback, TheMusicPlaysWhileRunningAndTheStingLeadsIntoTheFailureTune) {
+  LevelHarness game;
+  auto* feedback = game.runtime().GetService<GameFeedback>();
+  ASSERT_NE(feedback, nullptr);
+  game.PlayScript("45 down 375 500\n46 move 375 510\n110 up 375 510\n");
+  std::vector<float> heard;
+  size_t caught = 0;
+  for (int i = 0; i < 800 && caught == 0; ++i) {
+    game.Step();
+    const size_t at = heard.size();
+    heard.resize(at + kSamplesPerFrame);
+    feedback->mixer().Render(heard.data() + at, kSamplesPerFrame);
+    caught = feedback->flashAlpha() > 0 ? at : 0;
+  }
+  ASSERT_GT(caught, 0u);
+  for (int i = 0; i < 120; ++i) {
+    const size_t at = heard.size();
+    heard.resize(at + kSamplesPerFrame);
+    feedback->mixer().Render(heard.data() + at, kSamplesPerFrame);
+    game.Step();
+  }
+  auto rms = [&](double from, double to) {  // seconds from the catch
+    const auto begin =
+        static_cast<size_t>(static_cast<double>(caught) + from * GameFeedback::kSampleRate);
+    const auto end =
+        static_cast<size_t>(static_cast<double>(caught) + to * GameFeedback::kSampleRate);
+    double sum = 0;
+    for (size_t i = begin; i < end; ++i) {
+      sum += static_cast<double>(heard[i]) * heard[i];
+    }
+    return std::sqrt(sum / static_cast<double>(end - begin));
+  };
+  // The character stood still for the last second before the catch: only the music sounds.
+  EXPECT_GT(rms(-1.0, -0.1), 0.01) << "no music while the level is played";
+  // The failure screen comes 2 s after the catch; the tune is heard well before it, right
+  // after the sting, and nothing reaches the ceiling.
+  EXPECT_GT(rms(1.0, 1.8), 0.05) << "silence between the sting and the failure screen";
+  for (float sample : heard) {
+    ASSERT_LT(std::fabs(sample), 0.8913f);
+  }
+}
+
 TEST(Feedback, BeingCaughtWithFeedbackOnGivesTheSameEventStreamAsWithout) {
   TempDir temp;
   const auto script = temp.path() / "caught.input";

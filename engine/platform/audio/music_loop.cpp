@@ -86,9 +86,9 @@ MusicLoopProblem VoiceProblem(const MusicVoice& voice, const MusicLoop& loop,
   for (size_t i = 0; i < voice.steps.size(); ++i) {
     const float step = voice.steps[i];
     if (step != std::floor(step) || step >= static_cast<float>(loop.steps)) {
-      return {prefix + "steps[" + std::to_string(i) + "]",
-              "expected a whole step from 0 to " + std::to_string(loop.steps - 1) + ", got " +
-                  std::to_string(step)};
+      return {prefix + "steps[" + std::to_string(i) + "]", "expected a whole step from 0 to " +
+                                                               std::to_string(loop.steps - 1) +
+                                                               ", got " + std::to_string(step)};
     }
   }
   return {};
@@ -135,7 +135,8 @@ SoundClip RenderMusicLoop(const MusicLoop& loop, int sampleRate) {
       hit.noiseCutoff = voice.noiseCutoff;
       hit.volume = voice.volume;
       const SoundClip clip = Synthesize(hit, sampleRate, seed++);
-      const auto start = static_cast<size_t>(std::lround(voice.steps[i] * stepSeconds * sampleRate));
+      const auto start =
+          static_cast<size_t>(std::lround(voice.steps[i] * stepSeconds * sampleRate));
       for (size_t s = 0; s < clip.samples.size(); ++s) {
         mix[(start + s) % length] += clip.At(s);
       }

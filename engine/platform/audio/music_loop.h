@@ -40,7 +40,7 @@ class MusicLoop : public Asset {
   RecordList voices;   // MusicVoice records
   // How loud the loop is meant to be at full music volume, played alone through the mixer,
   // in dB below full scale (checked by a test, as for the cues).
-  float rmsDb = -24;  // dBFS, -60..-1
+  float rmsDb = -24;   // dBFS, -60..-1
   float peakDb = -12;  // dBFS, -60..-1
 };
 

@@ -76,4 +76,40 @@ TEST(PlayerSettingsTest, ADamagedValueFallsBackToTheDefaultNamingItsKey) {
   EXPECT_EQ(preferences.GetString("SoundKey"), "off");
 }
 
+TEST(PlayerSettingsTest, TheMusicVolumeKeepsItsStepAndABadOneIsTheDefaultNamingItsKey) {
+  struct Case {
+    const char* stored;
+    int volume;
+    bool logged;
+  } cases[] = {{"25", 25, false},   {"0", 0, false}, {"100", 100, false}, {"30", 100, true},
+               {"loud", 100, true}, {"", 100, true}, {"-25", 100, true}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    test_support::WriteFile(dir.path() / "prefs.json",
+                            std::string(R"({"MusicKey": ")") + c.stored + R"("})");
+    engine::Preferences preferences(dir.path());
+    ErrorLog errors;
+    const PlayerSettings settings = PlayerSettings::Load(preferences);
+    EXPECT_EQ(settings.musicVolume, c.volume) << c.stored;
+    ASSERT_EQ(errors.lines.size(), c.logged ? 1u : 0u) << c.stored;
+    if (c.logged) {
+      EXPECT_NE(errors.lines[0].find("prefs.json: \"MusicKey\""), std::string::npos)
+          << errors.lines[0];
+    }
+  }
+  // The button steps down to silence and then back to the loudest; a stored volume reads back.
+  EXPECT_EQ(PlayerSettings::NextMusicVolume(100), 75);
+  EXPECT_EQ(PlayerSettings::NextMusicVolume(0), 100);
+  TempDir dir;
+  {
+    engine::Preferences preferences(dir.path());
+    PlayerSettings settings;
+    settings.musicVolume = 50;
+    settings.StoreMusicVolume(preferences);
+  }
+  engine::Preferences reopened(dir.path());
+  EXPECT_EQ(reopened.GetString("MusicKey"), "50");
+  EXPECT_EQ(PlayerSettings::Load(reopened).musicVolume, 50);
+}
+
 }  // namespace
