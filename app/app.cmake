@@ -18,8 +18,10 @@ if(content_type STREQUAL "STATIC_LIBRARY")
   # The session and its headless host, compiled once for the game and for the tests, benchmarks
   # and fuzz replays that run the game in their own process. The window host stays out: its
   # debug overlay depends on the program's build.
+  # endless/: levels past the authored ones, proven by the bot on worker threads.
+  file(GLOB endless_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/endless/*.cpp)
   add_library(looptrap_host STATIC content_watch.cpp game_session.cpp host_headless.cpp
-                                   run_extras.cpp services.cpp)
+                                   run_extras.cpp services.cpp ${endless_sources})
   target_link_libraries(looptrap_host PUBLIC looptrap_app looptrap_everything bot_lib)
   target_precompile_headers(looptrap_host REUSE_FROM looptrap_std_pch)
 
@@ -37,7 +39,14 @@ if(content_type STREQUAL "STATIC_LIBRARY")
     target_sources(looptrap_leak_report PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/lsan_suppressions.cpp)
   endif()
 
-  add_executable(looptrap main.cpp host_window.cpp tool_commands.cpp startup_trace.cpp)
+  if(EMSCRIPTEN)
+    # The browser build: the page and the node program (app/web).
+    add_subdirectory(web)
+    return()
+  endif()
+
+  add_executable(looptrap main.cpp run_command.cpp host_window.cpp text_probe.cpp tool_commands.cpp
+                          startup_trace.cpp)
   target_link_libraries(looptrap PRIVATE looptrap_host looptrap_tools looptrap_leak_report
                                          engine_render_gl engine_platform_sdl engine_input_sdl
                                          engine_audio_sdl engine_haptics_sdl)
