@@ -39,7 +39,14 @@ if(content_type STREQUAL "STATIC_LIBRARY")
     target_sources(looptrap_leak_report PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/lsan_suppressions.cpp)
   endif()
 
-  add_executable(looptrap main.cpp host_window.cpp tool_commands.cpp startup_trace.cpp)
+  if(EMSCRIPTEN)
+    # The browser build: the page and the node program (app/web).
+    add_subdirectory(web)
+    return()
+  endif()
+
+  add_executable(looptrap main.cpp run_command.cpp host_window.cpp text_probe.cpp tool_commands.cpp
+                          startup_trace.cpp)
   target_link_libraries(looptrap PRIVATE looptrap_host looptrap_tools looptrap_leak_report
                                          engine_render_gl engine_platform_sdl engine_input_sdl
                                          engine_audio_sdl engine_haptics_sdl)

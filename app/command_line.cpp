@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <system_error>
+#include <vector>
 
 #include "bot/persona.h"
 #include "game/generator/level_request.h"
@@ -183,7 +186,8 @@ class Parser {
       return false;
     }
     if (!ParseInt(value, n) || n < 1) {
-      return Fail(name_ + ": expected " + what + ", 1 or more, got " + Quoted(value));
+      return Fail(name_ + ": expected " + what + " from 1 to " +
+                  std::to_string(std::numeric_limits<int32_t>::max()) + ", got " + Quoted(value));
     }
     out = n;
     return true;
@@ -278,6 +282,9 @@ class Parser {
     if (o.windowSize && o.headless) {
       return Fail("--window-size needs a window; it cannot be used with --headless");
     }
+    if (!CheckDistinctFiles(o)) {
+      return false;
+    }
     if (!o.screenshotFile.empty()) {
       if (o.headless) {
         return Fail("--screenshot needs a window; it cannot be used with --headless");
@@ -287,6 +294,56 @@ class Parser {
       }
     }
     return true;
+  }
+
+  // Every file a run writes, and the script it reads, on paths of their own: an output on the
+  // path of another would replace it (the recording over the events, or over the script being
+  // replayed) without a word.
+  bool CheckDistinctFiles(const Options& o) {
+    struct File {
+      const char* option;
+      std::string path;
+    };
+    std::vector<File> files;
+    if (!o.inputFile.empty()) {
+      files.push_back({"--input", o.inputFile});
+    }
+    if (!o.eventsFile.empty() && o.eventsFile != "-") {
+      files.push_back({"--events", o.eventsFile});
+    }
+    if (!o.recordFile.empty()) {
+      files.push_back({"--record", o.recordFile});
+    }
+    if (!o.screenshotFile.empty()) {
+      files.push_back({"--screenshot", o.screenshotFile});
+    }
+    if (!files.empty()) {
+      files.push_back(
+          {"the save in --data-dir", (std::filesystem::path(o.dataDir) / "prefs.json")});
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+      for (size_t j = i + 1; j < files.size(); ++j) {
+        if (SameFile(files[i].path, files[j].path)) {
+          return Fail(std::string(files[i].option) + " " + files[i].path + " and " +
+                      files[j].option + " " + files[j].path +
+                      " are one file: give each its own path");
+        }
+      }
+    }
+    return true;
+  }
+
+  static bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec) && !ec) {
+      return true;  // one file under two names (a link, a second hard link)
+    }
+    const std::filesystem::path left =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
+    std::error_code ec2;
+    const std::filesystem::path right =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec2), ec2);
+    return !ec && !ec2 && left == right;
   }
 
   bool Fail(const std::string& message) {
@@ -387,7 +444,8 @@ std::string UsageText() {
   --frames N       stop after N frames; a headless run needs it unless --input is given,
                    in which case the run ends on the script's last frame
   --seed N         seed of the random generator (default: 1 headless, the clock in a window)
-  --level N        start as if the save held level N (1 or more); the save then behaves as always
+  --level N        start as if the save held level N (1 to 2147483647); the save then behaves
+                   as always
   --autoplay       the bot plays: one attempt at the level (cleared, failed, or 3 minutes of
                    game time), then the run ends
   --levels-played N   with --autoplay: play N levels one after another (clear: next, fail:
@@ -425,7 +483,9 @@ std::string UsageText() {
   --no-feedback    no sound, vibration, dust, shake or flash (the rules play the same)
   --help           show this text
 
-Exit status: 0 for a normal run, 2 for bad arguments, a bad input script or bad content.
+Exit status: 0 for a normal run; 2 for bad arguments, a bad input script or bad content;
+1 for a failure while running (the event stream, the recording or the screenshot cannot be
+written, no display for a window).
 )";
 }
 

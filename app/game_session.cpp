@@ -77,7 +77,8 @@ GameSession::GameSession(const Options& options, std::unique_ptr<engine::RenderB
     // As if the save held the level; the game reads and rewrites it as it always does.
     prefs.SetString("SaveKey", "{\"level\":" + std::to_string(*options.level) + "}");
   }
-  content_ = std::make_unique<engine::ContentStore>(options.contentDir);
+  content_ = std::make_shared<engine::ContentStore>(options.contentDir);
+  pinnedContent_.push_back(content_);  // the services keep what they loaded from it
   runtime_->SetContentSource(content_.get());
   InstallServices(*runtime_, *content_, options, std::move(backend), std::move(input));
   InstallLevelSupply(options);
@@ -103,7 +104,7 @@ GameSession::~GameSession() {
   // The scenes point into the content and report to the stream: they go first.
   runtime_.reset();
   content_.reset();
-  replacedContent_.clear();
+  pinnedContent_.clear();
   events_.reset();
 }
 
@@ -112,11 +113,21 @@ void GameSession::LoadFirstScene() {
   runtime_->LoadScene("MainScene");
 }
 
-void GameSession::ReplaceContent(std::unique_ptr<engine::ContentStore> content) {
-  replacedContent_.push_back(std::move(content_));
+std::shared_ptr<engine::ContentStore> GameSession::ReplaceContent(
+    std::shared_ptr<engine::ContentStore> content) {
+  // Objects that came into the persistent scene while the outgoing store was current were
+  // copied from it (the fade screen, the banner): it stays as long as the session.
+  const size_t persistent = runtime_->persistentScene().objects().size();
+  if (persistent != persistentObjectsSeen_ &&
+      std::find(pinnedContent_.begin(), pinnedContent_.end(), content_) == pinnedContent_.end()) {
+    pinnedContent_.push_back(content_);
+  }
+  persistentObjectsSeen_ = persistent;
+  std::shared_ptr<engine::ContentStore> previous = std::move(content_);
   content_ = std::move(content);
   runtime_->SetContentSource(content_.get());
   runtime_->LoadScene("MainScene");
+  return previous;
 }
 
 void GameSession::RunFrame(float seconds) {

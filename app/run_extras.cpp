@@ -1,14 +1,14 @@
 #include "app/run_extras.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "app/game_session.h"
 #include "bot/autoplay_source.h"
 #include "bot/level_outcomes.h"
 #include "bot/recording.h"
+#include "engine/core/printable.h"
 #include "engine/input/input_source.h"
+#include "engine/input/scripted_input_source.h"
 #include "engine/render/screen.h"
 
 namespace app {
@@ -76,7 +76,7 @@ int RunExtras::Finish(int64_t frames) {
     header.screenHeight = engine::Screen::height();
     if (std::string error = bot::WriteRecording(options_.recordFile, recorder_->Script(header));
         !error.empty()) {
-      std::fprintf(stderr, "looptrap: %s\n", error.c_str());
+      std::fprintf(stderr, "looptrap: %s\n", engine::ShowControlCharacters(error).c_str());
       status = 1;
     }
   }
@@ -105,11 +105,9 @@ Options ApplyRecordingHeader(const Options& given, bool headless) {
   if (options.inputFile.empty()) {
     return options;
   }
-  std::ifstream file(options.inputFile, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
   const std::string& name = options.inputFile;
-  bot::RecordingHeader header = bot::RecordingHeader::Parse(text.str(), name);
+  bot::RecordingHeader header =
+      bot::RecordingHeader::Parse(engine::ScriptedInputSource::ReadFile(name), name);
   if (header.seed) {
     if (options.seed && *options.seed != *header.seed) {
       throw InputError(name + ": recorded with seed " + std::to_string(*header.seed) +

@@ -11,6 +11,7 @@
 #include "app/services.h"
 #include "app/tools/content_schema.h"
 #include "app/tools/content_validator.h"
+#include "engine/core/printable.h"
 #include "engine/storage/atomic_file.h"
 #include "game/generator/level_generator.h"
 
@@ -28,7 +29,7 @@ int RunValidate(const Options& options) {
   RegisterAllTypes();
   tools::ValidationReport report = tools::ValidateContent(options.contentDir, options.level);
   for (const tools::ContentProblem& problem : report.problems) {
-    std::printf("%s\n", problem.Line().c_str());
+    std::printf("%s\n", engine::ShowControlCharacters(problem.Line()).c_str());
   }
   for (const tools::ContentProblem& warning : report.warnings) {
     std::printf("%s\n", warning.Line().c_str());
@@ -41,7 +42,8 @@ int RunPrintSchema(const Options& options) {
   RegisterAllTypes();
   std::string error;
   if (!tools::WriteContentSchemas(options.printSchemaDir, error)) {
-    std::fprintf(stderr, "looptrap: --print-schema: %s\n", error.c_str());
+    std::fprintf(stderr, "looptrap: --print-schema: %s\n",
+                 engine::ShowControlCharacters(error).c_str());
     return 1;
   }
   return 0;

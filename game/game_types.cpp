@@ -30,6 +30,7 @@
 #include "game/view/hint_hand.h"
 #include "game/view/level_label.h"
 #include "game/view/pause_menu.h"
+#include "game/view/play_view_band.h"
 #include "game/view/result_card_intro.h"
 #include "game/view/safe_area_fixer.h"
 
@@ -83,4 +84,5 @@ void RegisterGameTypes() {
   engine::TypeOf<SpecialCutGauge>();
   engine::TypeOf<HintHand>();
   engine::TypeOf<ResultCardIntro>();
+  engine::TypeOf<PlayViewBand>();
 }

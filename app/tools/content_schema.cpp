@@ -1,11 +1,11 @@
 #include "app/tools/content_schema.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <vector>
 
 #include "engine/scene/reflection.h"
+#include "engine/storage/atomic_file.h"
 
 namespace app::tools {
 namespace {
@@ -290,12 +290,12 @@ bool WriteContentSchemas(const std::filesystem::path& dir, std::string& error) {
     return false;
   }
   for (const auto& [name, schema] : ContentSchemas()) {
+    // As the save is written: a fresh temporary renamed over the name, so a link (or anything
+    // else) already at the name is replaced, and what it points at is never written.
     const std::filesystem::path file = dir / name;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << schema.dump(2) << '\n';
-    out.close();
-    if (!out) {
-      error = file.string() + ": cannot write the file";
+    if (std::string why = engine::storage_detail::WriteFileAtomically(file, schema.dump(2) + "\n");
+        !why.empty()) {
+      error = why;
       return false;
     }
   }

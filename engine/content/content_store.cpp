@@ -78,9 +78,12 @@ void CheckCodePath(std::string_view folder, std::string_view path) {
   }
 }
 
+// Something other than a folder is at the name. A pipe or a device there is not "missing": the
+// reader refuses it by its kind, without waiting on it.
 bool IsFile(const std::filesystem::path& path) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
+  const auto status = std::filesystem::status(path, ec);
+  return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 // Names the file's JSON Schema for editors; the loader ignores it.

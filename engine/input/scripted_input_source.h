@@ -38,6 +38,9 @@ class ScriptedInputSource : public InputSource {
 
   // Throws InputScriptError when the file cannot be read or a line is bad.
   static ScriptedInputSource FromFile(const std::string& path);
+  // The text of a script file: a regular file of at most 4 MiB, opened without blocking.
+  // Throws InputScriptError naming `path` otherwise.
+  static std::string ReadFile(const std::string& path);
   // `fileName` is only used in error messages.
   static ScriptedInputSource FromText(std::string_view text, const std::string& fileName);
 
