@@ -23,6 +23,11 @@ struct SeenEnemy {
   engine::Vec3 position;
   bool chasing = false;  // it runs at the character (its "Run" animation shows it)
   bool onScreen = true;  // the camera's view holds it
+  // What a player learns of its kind by watching it: how fast it runs (world units per second;
+  // 0 unknown), how far it sees, and whether it is in the air now (no hole takes it then).
+  float speed = 0;
+  float sight = 0;
+  bool airborne = false;
 };
 
 // What a player sees of the level after a frame: where the character is and which way it

@@ -20,8 +20,9 @@ constexpr float kBoxClearance = 1.45f;
 constexpr float kChordArc = 0.75f;
 // Where on the lap's beginning the chord aims, radians past the start.
 constexpr float kChordAim = 0.3f;
-// The look-ahead of the danger check: seconds, steps, headings tried, the chasers' speed
-// (they run at about half the character's) and the distance kept from every enemy.
+// The look-ahead of the danger check: seconds, steps, headings tried, the chasers' speed when
+// none is seen (the default enemy runs at about half the character's) and the distance kept from
+// every enemy.
 constexpr float kLookAheadSeconds = 0.5f;
 constexpr int kLookAheadSteps = 5;
 constexpr int kCandidateHeadings = 24;
@@ -632,7 +633,6 @@ Vec3 Planner::SafeHeading(const Observation& seen, Vec3 wanted) const {
   const Vec3 start = Flat(seen.playerPosition);
   const float dt = kLookAheadSeconds / kLookAheadSteps;
   const float run = seen.runSpeed * dt;
-  const float chase = kChaserSpeed * dt;
   Vec3 forward = Flat(seen.playerForward).Normalized();
   if (forward == Vec3::Zero()) {
     forward = wanted;
@@ -660,6 +660,8 @@ Vec3 Planner::SafeHeading(const Observation& seen, Vec3 wanted) const {
     }
     for (const SeenEnemy& enemy : seen.enemies) {
       Vec3 e = Flat(enemy.position);
+      // A kind seen running faster is run forward at its own speed.
+      const float chase = (enemy.speed > 0 ? enemy.speed : kChaserSpeed) * dt;
       float closest = 1e9f;  // from the first step on: where it stands now is the same for all
       for (const Vec3& at : path) {
         if (enemy.chasing) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/navigation/nav_mesh_agent.h"
 #include "engine/navigation/nav_mesh_surface.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
@@ -16,6 +17,7 @@
 #include "framework/ecs/entity_component.h"
 #include "game/components/canvases.h"
 #include "game/components/enemy_component.h"
+#include "game/components/enemy_kind.h"
 #include "game/components/hole_component.h"
 #include "game/components/level_component.h"
 #include "game/components/line_component.h"
@@ -89,6 +91,23 @@ void ReadMain(const GameMain& main, Observation& out) {
   }
 }
 
+// A standing enemy as a player sees it, its kind told by its look: how fast it runs, how far it
+// sees, whether it is in the air.
+SeenEnemy SeeEnemy(const engine::GameObject& object, const RuvoUtility::EntityComponent& entity,
+                   const EnemyComponent& enemy, float defaultSight) {
+  SeenEnemy seen{object.transform().position(), enemy.isFound,
+                 OnScreen(object.transform().position())};
+  seen.speed = enemy.agent != nullptr ? enemy.agent->speed : 0;
+  seen.sight = defaultSight;
+  for (const auto& record : entity.components) {
+    if (auto* kind = dynamic_cast<const EnemyKind*>(record.get())) {
+      seen.sight = kind->eyeLen > 0 ? kind->eyeLen : defaultSight;
+      seen.airborne = kind->airborne();
+    }
+  }
+  return seen;
+}
+
 // The records of one authored entity; returns whether the object was an obstacle.
 bool ReadEntity(const engine::GameObject& object, const RuvoUtility::EntityComponent& entity,
                 Observation& out) {
@@ -104,7 +123,7 @@ bool ReadEntity(const engine::GameObject& object, const RuvoUtility::EntityCompo
         }
         out.falling.push_back({at, false, OnScreen(at)});
       } else {
-        out.enemies.push_back({at, enemy->isFound, OnScreen(at)});
+        out.enemies.push_back(SeeEnemy(object, entity, *enemy, out.sightRange));
       }
     } else if (auto* player = dynamic_cast<const PlayerComponent*>(r)) {
       out.playerPosition = object.transform().position();

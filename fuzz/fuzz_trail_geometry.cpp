@@ -1,6 +1,7 @@
-// The loop test and the hole mesh on arbitrary float trails: no crash and no hang on any, and
-// no NaN or infinity in a loop found from points in the world (see InWorld) or in the mesh
-// built from it.
+// The loop test and the hole mesh on arbitrary float trails: no crash and no hang on any; on
+// every trail the loop test decides as the float rule filtered by exact big-integer geometry
+// does, with the same polygon bit for bit; no NaN or infinity in a loop found from points in
+// the world (see InWorld) or in the mesh built from it, which the hole builder accepts.
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "game/geometry/hole_mesh.h"
 #include "game/geometry/point_in_area.h"
 #include "game/geometry/trail_loop.h"
+#include "tests/game/geometry/exact_reference.h"
 
 namespace {
 
@@ -57,8 +59,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool inWorld = InWorld(trail);
   // The game tests each new segment as it is appended: every prefix is a trail it sees.
   std::vector<engine::Vec3> loop;
+  std::vector<engine::Vec3> prefix;
   for (size_t n = 4; n <= trail.size(); ++n) {
-    if (!FindTrailLoop(std::span<const engine::Vec3>(trail.data(), n), loop)) {
+    const bool found = FindTrailLoop(std::span<const engine::Vec3>(trail.data(), n), loop);
+    // The big-integer reference costs a pass per prefix: checked on the first 64 points.
+    if (n <= 64) {
+      prefix.assign(trail.begin(), trail.begin() + static_cast<std::ptrdiff_t>(n));
+      const exact_reference::Decision expected = exact_reference::Decide(prefix);
+      fuzz::Require(found == expected.loop.has_value(), "loops exactly where the reference has");
+      fuzz::Require(!found || exact_reference::BitEqual(loop, *expected.loop),
+                    "the reference's polygon, bit for bit");
+    }
+    if (!found) {
       continue;
     }
     if (!inWorld) {
@@ -66,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     fuzz::Require(AllFinite(loop), "a loop from points in the world is finite");
     std::vector<engine::Vec3> outline = HoleMesh::Flatten(loop);
+    fuzz::Require(HoleMesh::IsFinite(outline), "the hole builder accepts a loop from the world");
     std::vector<int> triangles = HoleMesh::Triangles(static_cast<int>(outline.size()));
     for (int index : triangles) {
       fuzz::Require(index >= 0 && index < static_cast<int>(outline.size()), "indices in range");

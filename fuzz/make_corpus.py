@@ -79,6 +79,19 @@ def main():
     write("fuzz_trail_geometry", "tiny", trail([(1e-38 * x, 0, 1e-38 * z) for x, _, z in square]))
     write("fuzz_trail_geometry", "figure_eight",
           trail([(0, 0, 0), (2, 0, 2), (4, 0, 0), (4, 0, 2), (2, 0, 0), (0, 0, 2), (1, 0, -1)]))
+    # Crossings whose ends lie some 2e-5 from the other line, and one at a grazing 0.0008 degrees.
+    write("fuzz_trail_geometry", "close_crossings",
+          trail([(-8.83622932, 0.1, -9.74909306), (-9.02299118, 0.1, -9.63939667),
+                 (-8.95084381, 0.1, -9.68179798), (-8.99127674, 0.1, -9.46955776),
+                 (10.258667, 0.1, 8.59284306), (10.1048012, 0.1, 8.31763077),
+                 (10.4243507, 0.1, 8.41366482), (10.176424, 0.1, 8.44579887)]))
+    write("fuzz_trail_geometry", "grazing",
+          trail([(0.55, 0.1, -1.3), (0.85, 0.1, -1.3), (0.7, 0.1, -0.5),
+                 (0.85, 0.1, -1.300002), (0.55, 0.1, -1.299998)]))
+    # Finite points whose loop has an edge from z = FLT_MAX to z = -FLT_MAX.
+    write("fuzz_trail_geometry", "far_edge",
+          trail([(0, 0, 0), (2, 0, 0), (3, 0, 3.4028235e38), (3, 0, -3.4028235e38), (1, 0, 1),
+                 (1, 0, -1)]))
 
     kinds = {"scenes": b"\0", "prefabs": b"\1", "assets": b"\2"}
     for path, data in shipped():

@@ -1,5 +1,6 @@
 #include "game/geometry/hole_mesh.h"
 
+#include <cmath>
 #include <cstddef>
 
 #include "game/geometry/point_in_area.h"
@@ -10,6 +11,10 @@ namespace {
 // up). Zero when the points coincide (within the normalising threshold).
 engine::Vec3 EdgeSide(engine::Vec3 from, engine::Vec3 to) {
   return engine::Cross((from - to).Normalized(), engine::Vec3::Up());
+}
+
+bool Finite(engine::Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 }  // namespace
@@ -58,6 +63,21 @@ std::vector<engine::Vec3> HoleMesh::Normals(const std::vector<engine::Vec3>& out
     normals.push_back(EdgeSide(outline[i], outline[j]) * sign);
   }
   return normals;
+}
+
+bool HoleMesh::IsFinite(const std::vector<engine::Vec3>& outline) {
+  for (const engine::Vec3& p : outline) {
+    if (!Finite(p)) {
+      return false;
+    }
+  }
+  // The sign only flips the normals, so +1 tells whether they are finite.
+  for (const engine::Vec3& normal : Normals(outline, 1.0f)) {
+    if (!Finite(normal)) {
+      return false;
+    }
+  }
+  return Finite(Centre(outline));
 }
 
 engine::Vec3 HoleMesh::Centre(const std::vector<engine::Vec3>& outline) {

@@ -30,6 +30,12 @@ class HoleMesh {
   // next (the last point's edge goes back to the first). A zero-length edge gets the zero vector.
   static std::vector<engine::Vec3> Normals(const std::vector<engine::Vec3>& outline, float sign);
 
+  // Whether every number of the mesh built from `outline` (as Flatten makes it) is finite: its
+  // points, its normals and its centre. Finite points can be too far out for the mesh: the
+  // difference along an edge from z = FLT_MAX to z = -FLT_MAX is infinite and its normal NaN,
+  // and the centre's sums overflow. Needs at least two points, as OrientationSign does.
+  static bool IsFinite(const std::vector<engine::Vec3>& outline);
+
   // The mean x and mean z of the points (a point listed twice counts twice) at the outline
   // height; the origin at that height for an empty outline.
   static engine::Vec3 Centre(const std::vector<engine::Vec3>& outline);

@@ -10,11 +10,13 @@
 // outline [X, P[i+1], ..., P[N-2], X], where i is the oldest crossed segment and X the crossing
 // point with y = 0; the trail points keep their own y. Otherwise `loop` is left as it was.
 //
-// The arithmetic is fixed in 32-bit floats (the build keeps a*b - c*d unfused) so that every
-// build finds the same loop and the same crossing point for the same trail. Touching is not
-// crossing: both side tests are strict, and a side value small enough to be rounding noise
-// counts as zero, so collinear and parallel segments never cross. A crossing point that is not
-// finite or not on both segments is never used. Trails of fewer than four points never cross
-// (the segment just before the newest one shares its end with it). Allocates only when a loop
-// is found and `loop` has too little capacity.
+// The side tests and the crossing point are fixed in 32-bit floats (the build keeps a*b - c*d
+// unfused) so that every build finds the same loop and the same crossing point for the same
+// trail. A segment pair the float side tests pass counts only if the two segments also cross
+// properly in exact arithmetic on the same points (GroundOrientation) and the crossing point is
+// finite: rounding can make the float tests pass for collinear, parallel or touching segments,
+// never the exact ones, and every true crossing the float tests find is kept. Touching is not
+// crossing. Trails of fewer than four points never cross (the segment just before the newest
+// one shares its end with it). Allocates only when a loop is found and `loop` has too little
+// capacity.
 bool FindTrailLoop(std::span<const engine::Vec3> trail, std::vector<engine::Vec3>& loop);

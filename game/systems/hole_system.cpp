@@ -1,6 +1,5 @@
 #include "game/systems/hole_system.h"
 
-#include <cmath>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -17,6 +16,7 @@
 #include "framework/ecs/entity_group.h"
 #include "framework/systems/singleton.h"
 #include "game/components/enemy_component.h"
+#include "game/components/enemy_kind.h"
 #include "game/components/hole_component.h"
 #include "game/definitions/define.h"
 #include "game/definitions/game_settings.h"
@@ -56,17 +56,16 @@ void HoleSystem::OnGenerateHole(const std::vector<engine::Vec3>& holePosList) {
                        std::to_string(holePosList.size()) + "; no hole is made");
     return;
   }
-  // A point that is not finite would give edges that no inside test counts, so everything on
-  // one side of them would fall; the loop test never sends one, this keeps it that way.
-  for (const engine::Vec3& p : holePosList) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.z)) {
-      engine::Log::Error(
-          "HoleSystem: onGenerateHole outline has a point that is not finite; no "
-          "hole is made");
-      return;
-    }
-  }
+  // A point, normal or centre that is not finite would give edges that no inside test counts,
+  // so everything on one side of them would fall; the loop test never sends such a loop from
+  // the world's points, this keeps it that way.
   std::vector<engine::Vec3> outline = HoleMesh::Flatten(holePosList);
+  if (!HoleMesh::IsFinite(outline)) {
+    engine::Log::Error(
+        "HoleSystem: onGenerateHole outline has a point that is not finite or too far out for "
+        "a mesh; no hole is made");
+    return;
+  }
   const int n = static_cast<int>(outline.size());
   std::vector<int> triangles = HoleMesh::Triangles(n);
   std::vector<engine::Vec3> normals =
@@ -149,8 +148,10 @@ bool HoleSystem::DropInside(const HoleComponent& hole) {
       continue;
     }
     EnemyComponent* state = enemy->GetComponent<EnemyComponent>();
-    // An enemy already falling is never dropped again, whichever hole it stands in.
-    if (state->isDrop ||
+    // An enemy already falling is never dropped again, whichever hole it stands in; one in the
+    // air over a hole is taken only if the hole is still open when it lands.
+    const EnemyKind* kind = enemy->GetComponent<EnemyKind>();
+    if (state->isDrop || (kind != nullptr && kind->airborne()) ||
         !PointInArea::IsInside(hole.holePoints, enemy->transform->position(), up)) {
       continue;
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <limits>
 #include <vector>
 
 #include "game/geometry/point_in_area.h"
@@ -96,6 +98,31 @@ TEST(HoleMesh, CentreCountsARepeatedPointTwice) {
   EXPECT_FLOAT_EQ(centre.x, 0.8f);
   EXPECT_FLOAT_EQ(centre.z, 0.8f);
   EXPECT_EQ(centre.y, 0.01f);
+}
+
+TEST(HoleMesh, IsFiniteRefusesPointsTooFarOutForTheMesh) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float h = HoleMesh::kHeight;
+  const struct {
+    const char* what;
+    std::vector<Vec3> outline;
+    bool finite;
+  } cases[] = {
+      {"a square", ClosedSquare(true), true},
+      {"a square a million units out",
+       {{1e6f, h, 1e6f}, {1e6f + 2, h, 1e6f}, {1e6f + 2, h, 1e6f + 2}, {1e6f, h, 1e6f}},
+       true},
+      {"an infinite point", {{0, h, 0}, {2, h, inf}, {0, h, 2}, {0, h, 0}}, false},
+      // The loop the trail (0, 0) (2, 0) (3, FLT_MAX) (3, -FLT_MAX) (1, 1) (1, -1) closes: every
+      // point finite, but the edge between the two far points has an infinite difference.
+      {"an edge from FLT_MAX to -FLT_MAX",
+       {{1, h, 0}, {2, h, 0}, {3, h, FLT_MAX}, {3, h, -FLT_MAX}, {1, h, 1}, {1, h, 0}},
+       false},
+      {"points whose mean overflows", {{3e38f, h, 0}, {3e38f, h, 1}, {3e38f, h, 2}}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HoleMesh::IsFinite(c.outline), c.finite) << c.what;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <limits>
 #include <vector>
 
@@ -194,6 +195,10 @@ TEST_F(HoleLevel, TooShortOrNonFiniteLoopIsRefusedBeforeThePoolIsTouched) {
       {{nan, 0, nan}, {0, 0, 0}, {2, 0, 0}, {nan, 0, nan}},
       {{0, 0, 0}, {2, 0, inf}, {0, 0, 2}, {0, 0, 0}},
       {{-inf, 0, 0}, {2, 0, 0}, {2, 0, 2}, {-inf, 0, 0}},
+      // Finite but too far out: the edge from z = FLT_MAX to z = -FLT_MAX has an infinite
+      // difference and a NaN normal, and three points near x = FLT_MAX overflow the centre.
+      {{1, 0, 0}, {2, 0, 0}, {3, 0, FLT_MAX}, {3, 0, -FLT_MAX}, {1, 0, 1}, {1, 0, 0}},
+      {{3e38f, 0, 0}, {3e38f, 0, 1}, {3e38f, 0, 2}},
   };
   for (const auto& loop : loops) {
     errors.clear();
