@@ -7,6 +7,9 @@
 #include <system_error>
 #include <vector>
 
+#include "bot/persona.h"
+#include "game/generator/level_request.h"
+
 namespace app {
 namespace {
 
@@ -150,6 +153,32 @@ class Parser {
     return true;
   }
 
+  bool Band(std::optional<int32_t>& out) {
+    std::string_view value;
+    int32_t band = 0;
+    if (!Value(value)) {
+      return false;
+    }
+    if (!ParseInt(value, band) || band < 1 || band > kBandCount) {
+      return Fail(name_ + ": expected a band from 1 to " + std::to_string(kBandCount) + ", got " +
+                  Quoted(value));
+    }
+    out = band;
+    return true;
+  }
+
+  bool Tweak(int32_t& out) {
+    std::string_view value;
+    if (!Value(value)) {
+      return false;
+    }
+    if (!ParseInt(value, out) || out < -kMaxTweak || out > kMaxTweak) {
+      return Fail(name_ + ": expected a whole number from " + std::to_string(-kMaxTweak) + " to " +
+                  std::to_string(kMaxTweak) + ", got " + Quoted(value));
+    }
+    return true;
+  }
+
   bool Positive(const char* what, std::optional<int32_t>& out) {
     std::string_view value;
     int32_t n = 0;
@@ -161,6 +190,16 @@ class Parser {
                   std::to_string(std::numeric_limits<int32_t>::max()) + ", got " + Quoted(value));
     }
     out = n;
+    return true;
+  }
+
+  bool Persona(std::string& out) {
+    if (!Text("a persona name", out)) {
+      return false;
+    }
+    if (bot::FindPersona(out) == nullptr) {
+      return Fail("--persona: expected one of " + bot::PersonaNames() + ", got " + Quoted(out));
+    }
     return true;
   }
 
@@ -198,6 +237,28 @@ class Parser {
     if (o.validate && !o.printSchemaDir.empty()) {
       return Fail("--validate and --print-schema are two tools; give one of them");
     }
+    if (o.generateBand) {
+      if (o.validate || !o.printSchemaDir.empty()) {
+        return Fail(
+            "--generate-level is a tool of its own; give it without --validate or "
+            "--print-schema");
+      }
+      if (!o.seed) {
+        return Fail("--generate-level needs --seed N: the level's seed");
+      }
+      if (o.outFile.empty()) {
+        return Fail("--generate-level needs --out FILE: where the level is written");
+      }
+      return true;
+    }
+    for (auto [given, name] : {std::pair{!o.outFile.empty(), "--out"},
+                               {o.prove, "--prove"},
+                               {o.workers.has_value(), "--workers"},
+                               {o.tweak != 0, "--tweak"}}) {
+      if (given) {
+        return Fail(std::string(name) + " needs --generate-level");
+      }
+    }
     if (o.validate || !o.printSchemaDir.empty()) {
       return true;
     }
@@ -209,6 +270,9 @@ class Parser {
     }
     if (o.levelsPlayed && !o.autoplay) {
       return Fail("--levels-played needs --autoplay");
+    }
+    if (!o.persona.empty() && !o.autoplay) {
+      return Fail("--persona needs --autoplay: the persona is the player the bot plays as");
     }
     if (o.headless && !o.frames && o.inputFile.empty() && !o.autoplay) {
       return Fail(
@@ -282,7 +346,7 @@ class Parser {
     return !ec && !ec2 && left == right;
   }
 
-  bool Fail(std::string message) {
+  bool Fail(const std::string& message) {
     // Arguments are quoted into the message: a control character in one must not break the
     // message over lines or drive the terminal.
     error_.clear();
@@ -316,6 +380,7 @@ const Parser::OptionRow Parser::kOptions[] = {
     {"--autoplay", [](Parser& p, Options& o) { return p.Flag(o.autoplay, true); }},
     {"--levels-played",
      [](Parser& p, Options& o) { return p.Positive("a number of levels", o.levelsPlayed); }},
+    {"--persona", [](Parser& p, Options& o) { return p.Persona(o.persona); }},
     {"--record", [](Parser& p, Options& o) { return p.Text("a file", o.recordFile); }},
     {"--events", [](Parser& p, Options& o) { return p.Text("a file or -", o.eventsFile); }},
     {"--screenshot", [](Parser& p, Options& o) { return p.Text("a file", o.screenshotFile); }},
@@ -326,6 +391,13 @@ const Parser::OptionRow Parser::kOptions[] = {
     {"--validate", [](Parser& p, Options& o) { return p.Flag(o.validate, true); }},
     {"--print-schema", [](Parser& p, Options& o) { return p.Text("a folder", o.printSchemaDir); }},
     {"--no-feedback", [](Parser& p, Options& o) { return p.Flag(o.feedback, false); }},
+    {"--generate-level", [](Parser& p, Options& o) { return p.Band(o.generateBand); }},
+    {"--out", [](Parser& p, Options& o) { return p.Text("a file", o.outFile); }},
+    {"--prove", [](Parser& p, Options& o) { return p.Flag(o.prove, true); }},
+    {"--workers",
+     [](Parser& p, Options& o) { return p.Positive("a number of worker threads", o.workers); }},
+    {"--tweak", [](Parser& p, Options& o) { return p.Tweak(o.tweak); }},
+    {"--prove-levels", [](Parser& p, Options& o) { return p.Flag(o.proveLevels, true); }},
 };
 
 bool Parser::Option(std::string_view arg, Options& o) {
@@ -378,6 +450,9 @@ std::string UsageText() {
                    game time), then the run ends
   --levels-played N   with --autoplay: play N levels one after another (clear: next, fail:
                    retry), then print a one-line summary
+  --persona NAME   with --autoplay: the player the bot plays as: expert (the default; sees
+                   everything at once), casual or beginner (a human's reaction time, what
+                   the screen shows, a finger in whole pixels)
   --record FILE    write the run's pointer input as an --input script, with the header lines
                    a replay needs (# seed, # level, # screen, # content); in a window frames
                    then last 1/60 s
@@ -393,6 +468,18 @@ std::string UsageText() {
                    spawn points, player start and number; one line per problem, a summary,
                    then exit (0 good, 2 problems)
   --print-schema DIR   write the JSON Schemas of every content kind into DIR and exit
+  --generate-level BAND --seed N --out FILE   write the level prefab the generator makes
+                   for band BAND (1 to 5) and seed N into FILE and exit; --level L sets the
+                   number it carries (default: the band's first level past the authored ones)
+  --prove          with --generate-level: try seeds from N on until the bot proves one (its
+                   clear rate within the band's target, no live-lock), write that one and
+                   print the proof; --workers W attempts at once (default: every core)
+  --tweak T        with --generate-level: one enemy more (or fewer) per step, -3 to 3; with
+                   --prove, the first candidate's
+  --prove-levels   headless: past the authored levels, play levels the generator makes once
+                   the bot has proven them, waiting for each proof (a window always does;
+                   without it a headless run replays the generated level its save holds, or
+                   plays a random authored one)
   --no-feedback    no sound, vibration, dust, shake or flash (the rules play the same)
   --help           show this text
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "app/endless/proving_supply.h"
 #include "app/services.h"
 #include "engine/content/content_error.h"
 #include "engine/content/content_store.h"
@@ -79,6 +81,23 @@ GameSession::GameSession(const Options& options, std::unique_ptr<engine::RenderB
   pinnedContent_.push_back(content_);  // the services keep what they loaded from it
   runtime_->SetContentSource(content_.get());
   InstallServices(*runtime_, *content_, options, std::move(backend), std::move(input));
+  InstallLevelSupply(options);
+}
+
+void GameSession::InstallLevelSupply(const Options& options) {
+  if (options.headless && !options.proveLevels) {
+    return;  // tests and tools past the authored levels: no child processes, no waiting
+  }
+  ProvingSupply::Setup setup;
+  setup.prover.game = ThisExecutable();
+  setup.prover.contentDir = options.contentDir;
+  // Half the cores: the game itself keeps running while the next level is proven.
+  setup.prover.workers =
+      static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+  setup.runSeed = static_cast<uint32_t>(SeedFor(options));
+  // A headless run repeats exactly: it waits for every proof rather than race one.
+  setup.waitForProofs = options.headless;
+  runtime_->AddService(std::unique_ptr<LevelSupply>(std::make_unique<ProvingSupply>(setup)));
 }
 
 GameSession::~GameSession() {

@@ -91,6 +91,9 @@ class GameSession {
   std::string WriteError() const;
 
  private:
+  // Levels past the authored ones, proven by the bot before they are played.
+  void InstallLevelSupply(const Options& options);
+
   StderrLog stderrLog_;
   std::unique_ptr<EventStream> events_;
   std::shared_ptr<engine::ContentStore> content_;

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -9,8 +8,10 @@
 #include <thread>
 
 #include "app/content_watch.h"
+#include "app/debug/leak_report.h"
 #include "app/game_session.h"
 #include "app/run_extras.h"
+#include "app/text_probe.h"
 #include "app/window_host.h"
 #include "engine/core/printable.h"
 #include "engine/input/scripted_input_source.h"
@@ -145,15 +146,10 @@ void WindowHost::PrepareSession() {
 }
 
 bool WindowHost::HaveDisplay() {
-#ifndef __EMSCRIPTEN__
-  // Asked without a display server, SDL probes its back ends and prints lines of its own.
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-    std::fprintf(stderr,
-                 "looptrap: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY "
-                 "is set); --headless runs without one\n");
+  if (std::string reason = engine::platform::SdlWindow::NoDisplayReason(); !reason.empty()) {
+    std::fprintf(stderr, "looptrap: %s\n", reason.c_str());
     return false;
   }
-#endif
   return true;
 }
 
@@ -380,6 +376,14 @@ bool WindowHost::FinishFrame(bool runOver) {
                    options_.screenshotFile.c_str());
       return Fail(kExitRunFailure);
     }
+    if (TextProbeWanted()) {
+      if (std::string error =
+              WriteTextProbe(session_->runtime(), *renderer_, options_.screenshotFile);
+          !error.empty()) {
+        std::fprintf(stderr, "looptrap: --screenshot %s\n", error.c_str());
+        return Fail(kExitRunFailure);
+      }
+    }
   }
   if (std::string error = session_->WriteError(); !error.empty()) {
     std::fprintf(stderr, "looptrap: %s\n", engine::ShowControlCharacters(error).c_str());
@@ -388,6 +392,7 @@ bool WindowHost::FinishFrame(bool runOver) {
   window_->Swap();
   if (frame_ == 1) {
     trace_.Step("first frame shown");
+    KeepLibrariesForTheLeakReport();
   }
   return !(lastFrame || runOver);
 }

@@ -1,25 +1,12 @@
 // looptrap: the game in a window, or headless for tests and tools (see --help).
 
 #include <cstdio>
-#include <exception>
 #include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/game_session.h"
-#include "app/tool_commands.h"
-#include "engine/content/content_error.h"
-#include "engine/core/printable.h"
-#include "engine/input/scripted_input_source.h"
-
-namespace {
-
-// Messages quote files, keys and values: their control characters are shown, not sent.
-void Report(std::string_view what) {
-  std::fprintf(stderr, "looptrap: %s\n", engine::ShowControlCharacters(what).c_str());
-}
-
-}  // namespace
+#include "app/run_command.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -28,30 +15,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "looptrap: %s\n", parsed.error.c_str());
     return app::kExitBadInput;
   }
-  const app::Options& options = *parsed.options;
-  if (options.help) {
-    std::fputs(app::UsageText().c_str(), stdout);
-    return 0;
-  }
-  try {
-    if (options.validate) {
-      return app::RunValidate(options);
-    }
-    if (!options.printSchemaDir.empty()) {
-      return app::RunPrintSchema(options);
-    }
-    return options.headless ? app::RunHeadless(options) : app::RunWindow(options);
-  } catch (const engine::ContentError& e) {
-    Report(e.what());
-  } catch (const engine::InputScriptError& e) {
-    Report(e.what());
-  } catch (const app::InputError& e) {
-    Report(e.what());
-  } catch (const app::ContentFault& e) {
-    Report(e.what());
-  } catch (const std::exception& e) {
-    Report(std::string("internal error: ") + e.what());
-    return 1;
-  }
-  return app::kExitBadInput;
+  return app::RunOptions(*parsed.options,
+                         [](const app::Options& options) { return app::RunWindow(options); });
 }

@@ -13,9 +13,17 @@
 namespace app {
 namespace {
 
+// In a page the monotonic clock counts from the page's start (performance.now()), which is the
+// start that matters there; the kernel's boot clock and /proc exist only on Linux.
+#ifdef __EMSCRIPTEN__
+constexpr clockid_t kStartClock = CLOCK_MONOTONIC;
+#else
+constexpr clockid_t kStartClock = CLOCK_BOOTTIME;
+#endif
+
 double BootMilliseconds() {
   timespec now{};
-  clock_gettime(CLOCK_BOOTTIME, &now);
+  clock_gettime(kStartClock, &now);
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
@@ -53,7 +61,11 @@ StartupTrace::StartupTrace() {
     return;
   }
   enabled_ = true;
+#ifdef __EMSCRIPTEN__
+  startMilliseconds_ = 0;
+#else
   startMilliseconds_ = ProcessStartMilliseconds();
+#endif
   if (startMilliseconds_ < 0) {
     startMilliseconds_ = BootMilliseconds();  // steps then count from here
   }

@@ -71,6 +71,8 @@ class WindowHost {
   // Writes the recording and the bot's summary; the run's exit status.
   int Finish();
   int exitStatus() const { return status_; }
+  // Frames run so far (a paused step runs none).
+  int64_t framesRun() const { return frame_; }
 
   engine::platform::SdlWindow& window() { return *window_; }
 

@@ -7,6 +7,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <system_error>
 
 #include "engine/core/regular_file.h"
@@ -229,6 +232,17 @@ std::string LevelContentDigest(const std::filesystem::path& contentRoot, int lev
   fs::path levelFile = fs::path("prefabs/levels") / ("level" + std::to_string(level) + ".json");
   if (fs::exists(contentRoot / levelFile)) {
     files.push_back(levelFile);
+    // The enemy kinds the level's spawn points name, and only those: a level of default enemies
+    // keeps its digest when a kind is added or changed.
+    std::ifstream in(contentRoot / levelFile, std::ios::binary);
+    const std::string levelText((std::istreambuf_iterator<char>(in)), {});
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(contentRoot / "prefabs/enemies", error)) {
+      const std::string name = "\"enemies/" + entry.path().stem().string() + "\"";
+      if (entry.path().extension() == ".json" && levelText.find(name) != std::string::npos) {
+        files.push_back(fs::path("prefabs/enemies") / entry.path().filename());
+      }
+    }
   }
   std::sort(files.begin(), files.end());
   uint64_t hash = 14695981039346656037ull;

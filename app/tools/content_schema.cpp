@@ -229,7 +229,7 @@ struct Defs {
   }
 };
 
-Json File(const std::string& title, Json schema, Defs& defs) {
+Json File(const std::string& title, const Json& schema, Defs& defs) {
   defs.Finish();
   Json file = {{"$schema", kDraft}, {"title", title}};
   file.update(schema);
@@ -245,7 +245,7 @@ Json ObjectsFile(const char* title, const char* topKey, Json topSchema) {
       {"required", {topKey}},
       {"properties", {{"$schema", {{"type", "string"}}}, {topKey, std::move(topSchema)}}},
       {"additionalProperties", false}};
-  return File(title, std::move(schema), defs);
+  return File(title, schema, defs);
 }
 
 }  // namespace
@@ -263,7 +263,7 @@ std::map<std::string, Json> ContentSchemas() {
                    {"properties", defs.Members(*type, {{"$schema", {{"type", "string"}}}})},
                    {"additionalProperties", false}};
     files[type->name + ".schema.json"] =
-        File("An asset of type " + type->name + ": assets/<path>.json", std::move(schema), defs);
+        File("An asset of type " + type->name + ": assets/<path>.json", schema, defs);
   }
   return files;
 }

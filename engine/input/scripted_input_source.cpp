@@ -98,7 +98,8 @@ ScriptedInputSource ScriptedInputSource::FromFile(const std::string& path) {
   return FromText(ReadFile(path), path);
 }
 
-ScriptedInputSource ScriptedInputSource::FromText(std::string_view text, std::string fileName) {
+ScriptedInputSource ScriptedInputSource::FromText(std::string_view text,
+                                                  const std::string& fileName) {
   std::vector<Event> events;
   bool down = false;
   int lineNumber = 0;

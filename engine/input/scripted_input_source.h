@@ -42,7 +42,7 @@ class ScriptedInputSource : public InputSource {
   // Throws InputScriptError naming `path` otherwise.
   static std::string ReadFile(const std::string& path);
   // `fileName` is only used in error messages.
-  static ScriptedInputSource FromText(std::string_view text, std::string fileName);
+  static ScriptedInputSource FromText(std::string_view text, const std::string& fileName);
 
   const std::vector<Event>& events() const { return events_; }
   // Frame of the last event; 0 for a script without events.

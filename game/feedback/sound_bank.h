@@ -37,7 +37,8 @@ inline constexpr const char* kSoundCuePaths[] = {
 #undef LOOPTRAP_SOUND_CUE_PATH
 };
 inline constexpr size_t kSoundCueCount = std::size(kSoundCuePaths);
-static_assert(std::ranges::none_of(kSoundCuePaths, [](const char* path) { return *path == '\0'; }),
+static_assert(std::none_of(std::begin(kSoundCuePaths), std::end(kSoundCuePaths),
+                           [](const char* path) { return *path == '\0'; }),
               "every sound cue names its asset");
 
 // The asset each cue's effect is read from.

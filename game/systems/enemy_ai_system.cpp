@@ -16,6 +16,7 @@
 #include "framework/systems/singleton.h"
 #include "game/components/character_component.h"
 #include "game/components/enemy_component.h"
+#include "game/components/enemy_kind.h"
 #include "game/definitions/define.h"
 #include "game/definitions/game_settings.h"
 
@@ -94,6 +95,10 @@ void EnemyAiSystem::OnUpdate(float deltaTime) {
       }
     } else if (e->isFound) {
       e->agent->SetDestination(playerEntity->transform->position());
+      if (EnemyKind* kind = enemy->GetComponent<EnemyKind>();
+          kind != nullptr && kind->hopEvery > 0) {
+        Hop(enemy, *kind, deltaTime);
+      }
     } else {
       LookAroundEnemy(enemy);
     }
@@ -103,10 +108,12 @@ void EnemyAiSystem::OnUpdate(float deltaTime) {
 void EnemyAiSystem::LookAroundEnemy(Entity* enemyEntity) {
   engine::Transform& body = *enemyEntity->transform;
   engine::Vec3 direction = body.forward();
+  const EnemyKind* kind = enemyEntity->GetComponent<EnemyKind>();
+  const float eyeLength = kind != nullptr && kind->eyeLen > 0 ? kind->eyeLen : settings.eyeLen;
   for (int ray = 0; ray < kSightRays; ++ray) {
     engine::Vec3 origin = body.position() + engine::Vec3::Up() * kEyeHeight;
     engine::RaycastHit hit;
-    if (engine::Physics::Raycast(origin, direction, hit, settings.eyeLen, layerMask)) {
+    if (engine::Physics::Raycast(origin, direction, hit, eyeLength, layerMask)) {
       EntityComponent* seen = HitEntityComponent(hit);
       if (seen == nullptr) {
         // Something on the player's layer that is no entity: the next ray looks the same way.
@@ -116,11 +123,35 @@ void EnemyAiSystem::LookAroundEnemy(Entity* enemyEntity) {
         enemyEntity->GetComponent<EnemyComponent>()->isFound = true;
         enemyEntity->GetComponent<CharacterComponent>()->animator->CrossFade(Define::Animation::Run,
                                                                              kCrossFade);
+        events_.onEnemySpotted.Invoke(enemyEntity);
         return;
       }
     }
     direction = TurnAboutUp(direction);
   }
+}
+
+void EnemyAiSystem::Hop(Entity* enemy, EnemyKind& kind, float deltaTime) {
+  engine::Transform& body = *enemy->GetComponent<CharacterComponent>()->animator->transform();
+  if (!kind.airborne()) {
+    kind.hopClock += deltaTime;
+    if (kind.hopClock < kind.hopEvery) {
+      return;
+    }
+    kind.hopClock = 0;
+    kind.airTime = 0;
+    events_.onEnemyHop.Invoke(enemy);
+  }
+  kind.airTime += deltaTime;
+  if (kind.airTime >= kind.hopSeconds) {
+    // Landed: from this frame on the holes take it again.
+    kind.airTime = -1;
+    body.SetLocalPosition({0, 0, 0});
+    return;
+  }
+  // A parabola over the hop, highest halfway; only the body rises, so the agent keeps to the mesh.
+  const float t = kind.airTime / kind.hopSeconds;
+  body.SetLocalPosition({0, 4 * kind.hopHeight * t * (1 - t), 0});
 }
 
 void EnemyAiSystem::OnDropObj(Entity* entity) {

@@ -35,7 +35,7 @@ namespace {
 
 using engine::Vec3;
 
-constexpr int kLevelsPerRun = 15;
+constexpr int kLevelsPerRun = 20;
 
 // The loops the game raises on the current level's channel table.
 class RaisedLoops {

@@ -3,8 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/platform/sdl/sdl_event_sink.h"
 
@@ -42,6 +47,21 @@ void FitToDisplay(int& width, int& height) {
 }
 
 }  // namespace
+
+std::string SdlWindow::NoDisplayReason() {
+#ifdef __EMSCRIPTEN__
+  // The same build runs in a page and under node, which has no document to draw in.
+  if (EM_ASM_INT({ return typeof document == 'undefined' ? 1 : 0; }) != 0) {
+    return "no page to draw in (this program runs under node); --headless runs without one";
+  }
+#else
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    return "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+           "--headless runs without one";
+  }
+#endif
+  return {};
+}
 
 SdlWindow::SdlWindow() = default;
 

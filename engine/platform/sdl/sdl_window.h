@@ -20,6 +20,10 @@ class SdlWindow final : public Window {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
+  // Why no window can be opened in this process, found before SDL is asked (which then probes
+  // its back ends and prints lines of its own); empty when one may be.
+  static std::string NoDisplayReason();
+
   using Window::Open;
   std::string Open(const std::string& title, int width, int height,
                    const WindowOptions& options) override;

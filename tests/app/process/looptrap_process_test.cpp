@@ -138,7 +138,7 @@ nlohmann::json& ObjectNamed(nlohmann::json& scene, const std::string& name) {
 }
 
 // An edit that writes `value` at the JSON pointer `pointer` ("/root/components/2/radius").
-std::function<void(nlohmann::json&)> Set(const char* pointer, nlohmann::json value) {
+std::function<void(nlohmann::json&)> Set(const char* pointer, const nlohmann::json& value) {
   return [pointer, value](nlohmann::json& j) { j[nlohmann::json::json_pointer(pointer)] = value; };
 }
 

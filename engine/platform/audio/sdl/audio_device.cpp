@@ -1,7 +1,9 @@
 #include "engine/platform/audio/sdl/audio_device.h"
 
 #include <SDL2/SDL.h>
+#ifdef __linux__
 #include <dlfcn.h>
+#endif
 
 #include "engine/platform/audio/mixer.h"
 
@@ -16,13 +18,15 @@ void FillFromMixer(void* userdata, Uint8* stream, int length) {
   mixer->RenderS16(reinterpret_cast<int16_t*>(stream), length / static_cast<int>(sizeof(int16_t)));
 }
 
-void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+[[maybe_unused]] void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 // ALSA prints its configuration errors ("cannot find card '0'"...) to standard error when SDL
 // probes it on a machine without sound, where the game is meant to be silent without a word.
 // SDL loads the library at run time; the same instance gets a handler that says nothing. The
 // library stays loaded, so the handler stays valid while SDL uses it.
+// ALSA is Linux's: elsewhere (a browser page, where dlopen stops the program) nothing to quiet.
 void QuietAlsa() {
+#ifdef __linux__
   void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
   if (alsa == nullptr) {
     return;
@@ -32,6 +36,7 @@ void QuietAlsa() {
   if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
     set(&IgnoreAlsaMessage);
   }
+#endif
 }
 
 }  // namespace
