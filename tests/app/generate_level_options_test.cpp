@@ -48,7 +48,7 @@ TEST(GenerateLevelOptions, BadValuesAndCombinationsNameTheOption) {
        "--tweak: expected a whole number from -3 to 3"},
       {{"--out", "f"}, "--out needs --generate-level"},
       {{"--prove"}, "--prove needs --generate-level"},
-      {{"--workers", "0"}, "--workers: expected a number of worker threads, 1 or more"},
+      {{"--workers", "0"}, "--workers: expected a number of worker threads from 1 to 2147483647"},
       {{"--prove-levels=yes"}, "--prove-levels takes no value"},
   };
   for (const Case& c : cases) {
