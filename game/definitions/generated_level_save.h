@@ -23,7 +23,8 @@ struct GeneratedLevelRecord {
     return std::tuple{
         engine::JsonField<GeneratedLevelRecord, int32_t>{"level", &GeneratedLevelRecord::level},
         engine::JsonField<GeneratedLevelRecord, int32_t>{"band", &GeneratedLevelRecord::band},
-        engine::JsonField<GeneratedLevelRecord, int64_t>{"seed", &GeneratedLevelRecord::seed}};
+        engine::JsonField<GeneratedLevelRecord, int64_t>{"seed", &GeneratedLevelRecord::seed},
+        engine::JsonField<GeneratedLevelRecord, int32_t>{"tweak", &GeneratedLevelRecord::tweak}};
   }
 };
 

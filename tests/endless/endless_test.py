@@ -86,6 +86,10 @@ def generated_level_replays_to_its_stored_stream(game, scratch):
              f"{lines[first] if first < len(lines) else '(end)'}")
     if '"template":31' not in events.read_text():
         fail("the replay did not place the generated level 31")
+    written = [json.loads(line) for line in events.read_text().splitlines()
+               if '"key":"GeneratedLevelKey"' in line]
+    if not written or json.loads(written[0]["value"]) != GOLDEN_KEY:
+        fail(f"the level placed must be the one its record names, {GOLDEN_KEY}: {written}")
 
 
 def damaged_seed_is_kept_aside_and_replaced(game, scratch):
