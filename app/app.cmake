@@ -18,10 +18,26 @@ if(content_type STREQUAL "STATIC_LIBRARY")
   # The session and its headless host, compiled once for the game and for the tests, benchmarks
   # and fuzz replays that run the game in their own process. The window host stays out: its
   # debug overlay depends on the program's build.
+  # endless/: levels past the authored ones, proven by the bot on worker threads.
+  file(GLOB endless_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/endless/*.cpp)
   add_library(looptrap_host STATIC content_watch.cpp game_session.cpp host_headless.cpp
-                                   run_extras.cpp services.cpp)
+                                   run_extras.cpp services.cpp ${endless_sources})
   target_link_libraries(looptrap_host PUBLIC looptrap_app looptrap_everything bot_lib)
   target_precompile_headers(looptrap_host REUSE_FROM looptrap_std_pch)
+
+  # What a sanitizer build's leak report at exit needs (debug/leak_report.h): the suppressions
+  # of the system libraries a window run goes through (debug/lsan_suppressions.txt), compiled in
+  # so that the report is the game's alone. For every program that runs the window host.
+  add_library(looptrap_leak_report STATIC debug/leak_report.cpp)
+  target_link_libraries(looptrap_leak_report PUBLIC looptrap_options)
+  if(LOOPTRAP_SANITIZE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${CMAKE_CURRENT_SOURCE_DIR}/debug/lsan_suppressions.txt)
+    file(READ ${CMAKE_CURRENT_SOURCE_DIR}/debug/lsan_suppressions.txt looptrap_lsan_text)
+    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/lsan_suppressions.cpp
+         CONTENT "// Made by app/app.cmake from app/debug/lsan_suppressions.txt.\nnamespace app {\nextern const char* const kLeakSuppressions;\nconst char* const kLeakSuppressions = R\"lsan(${looptrap_lsan_text})lsan\";\n}  // namespace app\n")
+    target_sources(looptrap_leak_report PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/lsan_suppressions.cpp)
+  endif()
 
   if(EMSCRIPTEN)
     # The browser build: the page and the node program (app/web).
@@ -29,9 +45,9 @@ if(content_type STREQUAL "STATIC_LIBRARY")
     return()
   endif()
 
-  add_executable(looptrap main.cpp run_command.cpp host_window.cpp tool_commands.cpp
+  add_executable(looptrap main.cpp run_command.cpp host_window.cpp text_probe.cpp tool_commands.cpp
                           startup_trace.cpp)
-  target_link_libraries(looptrap PRIVATE looptrap_host looptrap_tools
+  target_link_libraries(looptrap PRIVATE looptrap_host looptrap_tools looptrap_leak_report
                                          engine_render_gl engine_platform_sdl engine_input_sdl
                                          engine_audio_sdl engine_haptics_sdl)
 

@@ -2,7 +2,13 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <system_error>
+#include <vector>
+
+#include "bot/persona.h"
+#include "game/generator/level_request.h"
 
 namespace app {
 namespace {
@@ -147,6 +153,32 @@ class Parser {
     return true;
   }
 
+  bool Band(std::optional<int32_t>& out) {
+    std::string_view value;
+    int32_t band = 0;
+    if (!Value(value)) {
+      return false;
+    }
+    if (!ParseInt(value, band) || band < 1 || band > kBandCount) {
+      return Fail(name_ + ": expected a band from 1 to " + std::to_string(kBandCount) + ", got " +
+                  Quoted(value));
+    }
+    out = band;
+    return true;
+  }
+
+  bool Tweak(int32_t& out) {
+    std::string_view value;
+    if (!Value(value)) {
+      return false;
+    }
+    if (!ParseInt(value, out) || out < -kMaxTweak || out > kMaxTweak) {
+      return Fail(name_ + ": expected a whole number from " + std::to_string(-kMaxTweak) + " to " +
+                  std::to_string(kMaxTweak) + ", got " + Quoted(value));
+    }
+    return true;
+  }
+
   bool Positive(const char* what, std::optional<int32_t>& out) {
     std::string_view value;
     int32_t n = 0;
@@ -154,9 +186,20 @@ class Parser {
       return false;
     }
     if (!ParseInt(value, n) || n < 1) {
-      return Fail(name_ + ": expected " + what + ", 1 or more, got " + Quoted(value));
+      return Fail(name_ + ": expected " + what + " from 1 to " +
+                  std::to_string(std::numeric_limits<int32_t>::max()) + ", got " + Quoted(value));
     }
     out = n;
+    return true;
+  }
+
+  bool Persona(std::string& out) {
+    if (!Text("a persona name", out)) {
+      return false;
+    }
+    if (bot::FindPersona(out) == nullptr) {
+      return Fail("--persona: expected one of " + bot::PersonaNames() + ", got " + Quoted(out));
+    }
     return true;
   }
 
@@ -194,6 +237,28 @@ class Parser {
     if (o.validate && !o.printSchemaDir.empty()) {
       return Fail("--validate and --print-schema are two tools; give one of them");
     }
+    if (o.generateBand) {
+      if (o.validate || !o.printSchemaDir.empty()) {
+        return Fail(
+            "--generate-level is a tool of its own; give it without --validate or "
+            "--print-schema");
+      }
+      if (!o.seed) {
+        return Fail("--generate-level needs --seed N: the level's seed");
+      }
+      if (o.outFile.empty()) {
+        return Fail("--generate-level needs --out FILE: where the level is written");
+      }
+      return true;
+    }
+    for (auto [given, name] : {std::pair{!o.outFile.empty(), "--out"},
+                               {o.prove, "--prove"},
+                               {o.workers.has_value(), "--workers"},
+                               {o.tweak != 0, "--tweak"}}) {
+      if (given) {
+        return Fail(std::string(name) + " needs --generate-level");
+      }
+    }
     if (o.validate || !o.printSchemaDir.empty()) {
       return true;
     }
@@ -206,6 +271,9 @@ class Parser {
     if (o.levelsPlayed && !o.autoplay) {
       return Fail("--levels-played needs --autoplay");
     }
+    if (!o.persona.empty() && !o.autoplay) {
+      return Fail("--persona needs --autoplay: the persona is the player the bot plays as");
+    }
     if (o.headless && !o.frames && o.inputFile.empty() && !o.autoplay) {
       return Fail(
           "--headless needs --frames N, or --input FILE to end the run with the script, or "
@@ -213,6 +281,9 @@ class Parser {
     }
     if (o.windowSize && o.headless) {
       return Fail("--window-size needs a window; it cannot be used with --headless");
+    }
+    if (!CheckDistinctFiles(o)) {
+      return false;
     }
     if (!o.screenshotFile.empty()) {
       if (o.headless) {
@@ -225,7 +296,57 @@ class Parser {
     return true;
   }
 
-  bool Fail(std::string message) {
+  // Every file a run writes, and the script it reads, on paths of their own: an output on the
+  // path of another would replace it (the recording over the events, or over the script being
+  // replayed) without a word.
+  bool CheckDistinctFiles(const Options& o) {
+    struct File {
+      const char* option;
+      std::string path;
+    };
+    std::vector<File> files;
+    if (!o.inputFile.empty()) {
+      files.push_back({"--input", o.inputFile});
+    }
+    if (!o.eventsFile.empty() && o.eventsFile != "-") {
+      files.push_back({"--events", o.eventsFile});
+    }
+    if (!o.recordFile.empty()) {
+      files.push_back({"--record", o.recordFile});
+    }
+    if (!o.screenshotFile.empty()) {
+      files.push_back({"--screenshot", o.screenshotFile});
+    }
+    if (!files.empty()) {
+      files.push_back(
+          {"the save in --data-dir", (std::filesystem::path(o.dataDir) / "prefs.json")});
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+      for (size_t j = i + 1; j < files.size(); ++j) {
+        if (SameFile(files[i].path, files[j].path)) {
+          return Fail(std::string(files[i].option) + " " + files[i].path + " and " +
+                      files[j].option + " " + files[j].path +
+                      " are one file: give each its own path");
+        }
+      }
+    }
+    return true;
+  }
+
+  static bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec) && !ec) {
+      return true;  // one file under two names (a link, a second hard link)
+    }
+    const std::filesystem::path left =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
+    std::error_code ec2;
+    const std::filesystem::path right =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec2), ec2);
+    return !ec && !ec2 && left == right;
+  }
+
+  bool Fail(const std::string& message) {
     // Arguments are quoted into the message: a control character in one must not break the
     // message over lines or drive the terminal.
     error_.clear();
@@ -259,6 +380,7 @@ const Parser::OptionRow Parser::kOptions[] = {
     {"--autoplay", [](Parser& p, Options& o) { return p.Flag(o.autoplay, true); }},
     {"--levels-played",
      [](Parser& p, Options& o) { return p.Positive("a number of levels", o.levelsPlayed); }},
+    {"--persona", [](Parser& p, Options& o) { return p.Persona(o.persona); }},
     {"--record", [](Parser& p, Options& o) { return p.Text("a file", o.recordFile); }},
     {"--events", [](Parser& p, Options& o) { return p.Text("a file or -", o.eventsFile); }},
     {"--screenshot", [](Parser& p, Options& o) { return p.Text("a file", o.screenshotFile); }},
@@ -269,6 +391,13 @@ const Parser::OptionRow Parser::kOptions[] = {
     {"--validate", [](Parser& p, Options& o) { return p.Flag(o.validate, true); }},
     {"--print-schema", [](Parser& p, Options& o) { return p.Text("a folder", o.printSchemaDir); }},
     {"--no-feedback", [](Parser& p, Options& o) { return p.Flag(o.feedback, false); }},
+    {"--generate-level", [](Parser& p, Options& o) { return p.Band(o.generateBand); }},
+    {"--out", [](Parser& p, Options& o) { return p.Text("a file", o.outFile); }},
+    {"--prove", [](Parser& p, Options& o) { return p.Flag(o.prove, true); }},
+    {"--workers",
+     [](Parser& p, Options& o) { return p.Positive("a number of worker threads", o.workers); }},
+    {"--tweak", [](Parser& p, Options& o) { return p.Tweak(o.tweak); }},
+    {"--prove-levels", [](Parser& p, Options& o) { return p.Flag(o.proveLevels, true); }},
 };
 
 bool Parser::Option(std::string_view arg, Options& o) {
@@ -315,11 +444,15 @@ std::string UsageText() {
   --frames N       stop after N frames; a headless run needs it unless --input is given,
                    in which case the run ends on the script's last frame
   --seed N         seed of the random generator (default: 1 headless, the clock in a window)
-  --level N        start as if the save held level N (1 or more); the save then behaves as always
+  --level N        start as if the save held level N (1 to 2147483647); the save then behaves
+                   as always
   --autoplay       the bot plays: one attempt at the level (cleared, failed, or 3 minutes of
                    game time), then the run ends
   --levels-played N   with --autoplay: play N levels one after another (clear: next, fail:
                    retry), then print a one-line summary
+  --persona NAME   with --autoplay: the player the bot plays as: expert (the default; sees
+                   everything at once), casual or beginner (a human's reaction time, what
+                   the screen shows, a finger in whole pixels)
   --record FILE    write the run's pointer input as an --input script, with the header lines
                    a replay needs (# seed, # level, # screen, # content); in a window frames
                    then last 1/60 s
@@ -335,10 +468,24 @@ std::string UsageText() {
                    spawn points, player start and number; one line per problem, a summary,
                    then exit (0 good, 2 problems)
   --print-schema DIR   write the JSON Schemas of every content kind into DIR and exit
+  --generate-level BAND --seed N --out FILE   write the level prefab the generator makes
+                   for band BAND (1 to 5) and seed N into FILE and exit; --level L sets the
+                   number it carries (default: the band's first level past the authored ones)
+  --prove          with --generate-level: try seeds from N on until the bot proves one (its
+                   clear rate within the band's target, no live-lock), write that one and
+                   print the proof; --workers W attempts at once (default: every core)
+  --tweak T        with --generate-level: one enemy more (or fewer) per step, -3 to 3; with
+                   --prove, the first candidate's
+  --prove-levels   headless: past the authored levels, play levels the generator makes once
+                   the bot has proven them, waiting for each proof (a window always does;
+                   without it a headless run replays the generated level its save holds, or
+                   plays a random authored one)
   --no-feedback    no sound, vibration, dust, shake or flash (the rules play the same)
   --help           show this text
 
-Exit status: 0 for a normal run, 2 for bad arguments, a bad input script or bad content.
+Exit status: 0 for a normal run; 2 for bad arguments, a bad input script or bad content;
+1 for a failure while running (the event stream, the recording or the screenshot cannot be
+written, no display for a window).
 )";
 }
 

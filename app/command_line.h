@@ -32,9 +32,17 @@ struct Options {
   bool watch = false;                   // window mode: reload the level when its files change
   bool validate = false;                // check all content and exit
   std::string printSchemaDir;           // write the content schemas there and exit
+  std::optional<int32_t> generateBand;  // write one generated level of this band and exit
+  std::string outFile;                  // --generate-level: where the level goes
+  // Headless: prove the levels past the authored ones and play them (a window always does).
+  bool proveLevels = false;
+  bool prove = false;              // --generate-level: write the first proven candidate
+  std::optional<int32_t> workers;  // --prove: attempts at once (default: every core)
+  int32_t tweak = 0;  // --generate-level: the crowd's nudge (with --prove: the first candidate's)
   std::optional<int32_t> level;         // start as if the save held this level (1 or more)
   bool autoplay = false;                // the bot plays the finger
   std::optional<int32_t> levelsPlayed;  // with autoplay: levels to play in one process
+  std::string persona;                  // with autoplay: the player the bot plays as; empty: expert
   std::string recordFile;               // empty: no recording of the pointer input
   bool feedback = true;  // sound, vibration and effects; --no-feedback turns them off
   bool help = false;
@@ -61,10 +69,13 @@ struct ParsedCommandLine {
 //   script's last frame.
 //   --screenshot needs --frames N >= 1 and a window (not --headless).
 //   --touch and --mouse exclude each other.
-//   --validate and --print-schema DIR are tools: they run alone, without a window.
+//   --validate, --print-schema DIR and --generate-level BAND are tools: they run alone,
+//   without a window; --generate-level needs --seed N and --out FILE (--level L sets the
+//   number the level carries).
 //   --watch needs a window.
 //   --autoplay and --input exclude each other; a headless --autoplay run needs neither
-//   --frames nor --input (it ends with its level); --levels-played needs --autoplay.
+//   --frames nor --input (it ends with its level); --levels-played and --persona need
+//   --autoplay.
 //   --window-size needs a window.
 // --help wins over everything else.
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args, const Environment& env);

@@ -7,6 +7,7 @@
 #include "engine/content/content_error.h"
 #include "engine/content/content_store.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
@@ -26,7 +27,17 @@ ContentWatch::ContentWatch(GameSession& session, std::filesystem::path contentRo
     : session_(session),
       root_(std::move(contentRoot)),
       files_(Look()),
-      lastLook_(std::chrono::steady_clock::now()) {}
+      lastLook_(std::chrono::steady_clock::now()) {
+  logSink_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
+    if (level == engine::LogLevel::Error && previous_ != nullptr && trialError_.empty()) {
+      trialError_ = text;
+    }
+  });
+}
+
+ContentWatch::~ContentWatch() {
+  engine::Log::RemoveSink(logSink_);
+}
 
 ContentWatch::Snapshot ContentWatch::Look() const {
   Snapshot snapshot;
@@ -47,6 +58,7 @@ ContentWatch::Snapshot ContentWatch::Look() const {
 }
 
 void ContentWatch::Poll() {
+  JudgeTrial();
   const auto now = std::chrono::steady_clock::now();
   if (now - lastLook_ < kPollInterval) {
     return;
@@ -61,7 +73,7 @@ void ContentWatch::Poll() {
 }
 
 void ContentWatch::Reload() {
-  auto store = std::make_unique<engine::ContentStore>(root_);
+  auto store = std::make_shared<engine::ContentStore>(root_);
   store->SetSceneCheck(&CheckGameScene);
   try {
     // The scene reaches every level, prefab and asset the game uses: if it loads, so will the
@@ -76,10 +88,38 @@ void ContentWatch::Reload() {
     Show(error_);
     return;
   }
-  error_.clear();
-  Show("");
-  session_.ReplaceContent(std::move(store));
-  engine::Log::Info("--watch: content changed, level reloaded");
+  // Placed for real, on trial: a reload during a trial replaces the content on trial and keeps
+  // the good content it would fall back to.
+  std::shared_ptr<engine::ContentStore> replaced = session_.ReplaceContent(std::move(store));
+  if (previous_ == nullptr) {
+    previous_ = std::move(replaced);
+  }
+  trialStart_ = engine::Time::Current().frameCount;
+  trialError_.clear();
+}
+
+void ContentWatch::JudgeTrial() {
+  if (previous_ == nullptr) {
+    return;
+  }
+  if (trialError_.empty() && engine::Time::Current().frameCount - trialStart_ < kTrialFrames) {
+    return;
+  }
+  std::shared_ptr<engine::ContentStore> good = std::move(previous_);
+  if (trialError_.empty()) {
+    good.reset();  // freed here unless the session keeps it
+    error_.clear();
+    Show("");
+    engine::Log::Info("--watch: content changed, level reloaded");
+    return;
+  }
+  // The placed level logged a problem: the content before the edit is placed again.
+  session_.ReplaceContent(std::move(good));
+  error_ = trialError_;
+  trialError_.clear();
+  engine::Log::Error(std::string("--watch: the edit is kept out, the old level plays on: ") +
+                     error_);
+  Show(error_);
 }
 
 void ContentWatch::Show(const std::string& message) {

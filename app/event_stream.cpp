@@ -1,5 +1,8 @@
 #include "app/event_stream.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,9 +55,18 @@ std::unique_ptr<EventStream> EventStream::Open(const std::string& path, std::str
   if (path == "-") {
     file.reset(stdout, FileCloser{});
   } else {
-    std::FILE* f = std::fopen(path.c_str(), "w");
+    // O_NOFOLLOW: a link put at the name is refused, so its target is never written.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
     if (f == nullptr) {
-      error = "--events " + path + ": cannot open for writing: " + std::strerror(errno);
+      const int reason = errno;
+      if (fd >= 0) {
+        ::close(fd);
+      }
+      error = "--events " + path + ": cannot open for writing: " +
+              (reason == ELOOP ? std::string("it is a symbolic link, which is not followed")
+                               : std::string(std::strerror(reason)));
       return nullptr;
     }
     file.reset(f, FileCloser{});

@@ -1,8 +1,11 @@
 #include "app/game_session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "app/endless/proving_supply.h"
 #include "app/services.h"
 #include "engine/content/content_error.h"
 #include "engine/content/content_store.h"
@@ -74,16 +77,34 @@ GameSession::GameSession(const Options& options, std::unique_ptr<engine::RenderB
     // As if the save held the level; the game reads and rewrites it as it always does.
     prefs.SetString("SaveKey", "{\"level\":" + std::to_string(*options.level) + "}");
   }
-  content_ = std::make_unique<engine::ContentStore>(options.contentDir);
+  content_ = std::make_shared<engine::ContentStore>(options.contentDir);
+  pinnedContent_.push_back(content_);  // the services keep what they loaded from it
   runtime_->SetContentSource(content_.get());
   InstallServices(*runtime_, *content_, options, std::move(backend), std::move(input));
+  InstallLevelSupply(options);
+}
+
+void GameSession::InstallLevelSupply(const Options& options) {
+  if (options.headless && !options.proveLevels) {
+    return;  // tests and tools past the authored levels: no child processes, no waiting
+  }
+  ProvingSupply::Setup setup;
+  setup.prover.game = ThisExecutable();
+  setup.prover.contentDir = options.contentDir;
+  // Half the cores: the game itself keeps running while the next level is proven.
+  setup.prover.workers =
+      static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+  setup.runSeed = static_cast<uint32_t>(SeedFor(options));
+  // A headless run repeats exactly: it waits for every proof rather than race one.
+  setup.waitForProofs = options.headless;
+  runtime_->AddService(std::unique_ptr<LevelSupply>(std::make_unique<ProvingSupply>(setup)));
 }
 
 GameSession::~GameSession() {
   // The scenes point into the content and report to the stream: they go first.
   runtime_.reset();
   content_.reset();
-  replacedContent_.clear();
+  pinnedContent_.clear();
   events_.reset();
 }
 
@@ -92,11 +113,21 @@ void GameSession::LoadFirstScene() {
   runtime_->LoadScene("MainScene");
 }
 
-void GameSession::ReplaceContent(std::unique_ptr<engine::ContentStore> content) {
-  replacedContent_.push_back(std::move(content_));
+std::shared_ptr<engine::ContentStore> GameSession::ReplaceContent(
+    std::shared_ptr<engine::ContentStore> content) {
+  // Objects that came into the persistent scene while the outgoing store was current were
+  // copied from it (the fade screen, the banner): it stays as long as the session.
+  const size_t persistent = runtime_->persistentScene().objects().size();
+  if (persistent != persistentObjectsSeen_ &&
+      std::find(pinnedContent_.begin(), pinnedContent_.end(), content_) == pinnedContent_.end()) {
+    pinnedContent_.push_back(content_);
+  }
+  persistentObjectsSeen_ = persistent;
+  std::shared_ptr<engine::ContentStore> previous = std::move(content_);
   content_ = std::move(content);
   runtime_->SetContentSource(content_.get());
   runtime_->LoadScene("MainScene");
+  return previous;
 }
 
 void GameSession::RunFrame(float seconds) {

@@ -72,6 +72,8 @@ class GameSession {
   GameSession& operator=(const GameSession&) = delete;
 
   engine::Runtime& runtime() { return *runtime_; }
+  // The store scenes load from now.
+  const std::shared_ptr<engine::ContentStore>& content() const { return content_; }
 
   // Loads "MainScene", the scene every attempt at a level starts from. Its content, and what
   // the start-up frames bind of it, is checked: RunFrame throws ContentFault at the end of a
@@ -79,17 +81,25 @@ class GameSession {
   void LoadFirstScene();
   void RunFrame(float seconds);
   // --watch: scenes load from `content` from now on, and "MainScene" is loaded again from it at
-  // the end of the frame (at once outside one). The old store is kept to the end of the session:
-  // objects that survive scene loads (the fade screen) were copied from it.
-  void ReplaceContent(std::unique_ptr<engine::ContentStore> content);
+  // the end of the frame (at once outside one). Returns the store it replaces, which the caller
+  // may hand back to undo the switch; once the caller lets it go it is freed, unless objects
+  // that survive scene loads (the fade screen, the watch banner) were copied from it while it
+  // was current, or the services were installed from it: the session then keeps it.
+  std::shared_ptr<engine::ContentStore> ReplaceContent(
+      std::shared_ptr<engine::ContentStore> content);
   // The first output of the run that could not be written (the event stream), or empty.
   std::string WriteError() const;
 
  private:
+  // Levels past the authored ones, proven by the bot before they are played.
+  void InstallLevelSupply(const Options& options);
+
   StderrLog stderrLog_;
   std::unique_ptr<EventStream> events_;
-  std::unique_ptr<engine::ContentStore> content_;
-  std::vector<std::unique_ptr<engine::ContentStore>> replacedContent_;
+  std::shared_ptr<engine::ContentStore> content_;
+  // Stores that objects of the persistent scene, or the services, still point into.
+  std::vector<std::shared_ptr<engine::ContentStore>> pinnedContent_;
+  size_t persistentObjectsSeen_ = 0;  // the persistent scene's size at the last switch
   std::unique_ptr<engine::Runtime> runtime_;
   int framesRun_ = 0;
 };

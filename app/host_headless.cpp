@@ -4,6 +4,7 @@
 
 #include "app/game_session.h"
 #include "app/run_extras.h"
+#include "engine/core/printable.h"
 #include "engine/input/scripted_input_source.h"
 #include "engine/render/null_backend.h"
 #include "engine/render/screen.h"
@@ -43,7 +44,7 @@ int RunHeadless(const Options& given) {
     }
   }
   if (std::string error = session.WriteError(); !error.empty()) {
-    std::fprintf(stderr, "looptrap: %s\n", error.c_str());
+    std::fprintf(stderr, "looptrap: %s\n", engine::ShowControlCharacters(error).c_str());
     return kExitRunFailure;
   }
   return extras.Finish(frame);

@@ -8,9 +8,12 @@
 #include <thread>
 
 #include "app/content_watch.h"
+#include "app/debug/leak_report.h"
 #include "app/game_session.h"
 #include "app/run_extras.h"
+#include "app/text_probe.h"
 #include "app/window_host.h"
+#include "engine/core/printable.h"
 #include "engine/input/scripted_input_source.h"
 #include "engine/input/sdl/sdl_input_source.h"
 #include "engine/platform/audio/sdl/audio_output.h"
@@ -373,14 +376,23 @@ bool WindowHost::FinishFrame(bool runOver) {
                    options_.screenshotFile.c_str());
       return Fail(kExitRunFailure);
     }
+    if (TextProbeWanted()) {
+      if (std::string error =
+              WriteTextProbe(session_->runtime(), *renderer_, options_.screenshotFile);
+          !error.empty()) {
+        std::fprintf(stderr, "looptrap: --screenshot %s\n", error.c_str());
+        return Fail(kExitRunFailure);
+      }
+    }
   }
   if (std::string error = session_->WriteError(); !error.empty()) {
-    std::fprintf(stderr, "looptrap: %s\n", error.c_str());
+    std::fprintf(stderr, "looptrap: %s\n", engine::ShowControlCharacters(error).c_str());
     return Fail(kExitRunFailure);
   }
   window_->Swap();
   if (frame_ == 1) {
     trace_.Step("first frame shown");
+    KeepLibrariesForTheLeakReport();
   }
   return !(lastFrame || runOver);
 }

@@ -2,27 +2,38 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <string_view>
 
 #include "app/game_session.h"
 #include "app/tool_commands.h"
 #include "engine/content/content_error.h"
+#include "engine/core/printable.h"
 #include "engine/input/scripted_input_source.h"
 
 namespace app {
+namespace {
+
+// Messages quote files, keys and values: their control characters are shown, not sent.
+void Report(std::string_view what) {
+  std::fprintf(stderr, "looptrap: %s\n", engine::ShowControlCharacters(what).c_str());
+}
+
+}  // namespace
 
 int ReportingFaults(const std::function<int()>& run) {
   try {
     return run();
   } catch (const engine::ContentError& e) {
-    std::fprintf(stderr, "looptrap: %s\n", e.what());
+    Report(e.what());
   } catch (const engine::InputScriptError& e) {
-    std::fprintf(stderr, "looptrap: %s\n", e.what());
+    Report(e.what());
   } catch (const InputError& e) {
-    std::fprintf(stderr, "looptrap: %s\n", e.what());
+    Report(e.what());
   } catch (const ContentFault& e) {
-    std::fprintf(stderr, "looptrap: %s\n", e.what());
+    Report(e.what());
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "looptrap: internal error: %s\n", e.what());
+    Report(std::string("internal error: ") + e.what());
     return 1;
   }
   return kExitBadInput;
@@ -39,6 +50,9 @@ int RunOptions(const Options& options, const std::function<int(const Options&)>&
     }
     if (!options.printSchemaDir.empty()) {
       return RunPrintSchema(options);
+    }
+    if (options.generateBand) {
+      return RunGenerateLevel(options);
     }
     return options.headless ? RunHeadless(options) : runWindow(options);
   });

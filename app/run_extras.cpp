@@ -1,14 +1,14 @@
 #include "app/run_extras.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "app/game_session.h"
 #include "bot/autoplay_source.h"
 #include "bot/level_outcomes.h"
 #include "bot/recording.h"
+#include "engine/core/printable.h"
 #include "engine/input/input_source.h"
+#include "engine/input/scripted_input_source.h"
 #include "engine/render/screen.h"
 
 namespace app {
@@ -26,8 +26,10 @@ RunExtras::~RunExtras() = default;
 std::unique_ptr<engine::InputSource> RunExtras::Pointer(
     std::unique_ptr<engine::InputSource> input) {
   if (options_.autoplay) {
-    auto player = std::make_unique<bot::AutoplaySource>(static_cast<uint32_t>(SeedFor(options_)),
-                                                        options_.levelsPlayed.value_or(1) > 1);
+    const bot::Persona* persona = bot::FindPersona(options_.persona);
+    auto player = std::make_unique<bot::AutoplaySource>(
+        static_cast<uint32_t>(SeedFor(options_)), options_.levelsPlayed.value_or(1) > 1,
+        persona != nullptr ? *persona : bot::DefaultPersona());
     autoplay_ = player.get();
     input = std::move(player);
   }
@@ -74,20 +76,23 @@ int RunExtras::Finish(int64_t frames) {
     header.screenHeight = engine::Screen::height();
     if (std::string error = bot::WriteRecording(options_.recordFile, recorder_->Script(header));
         !error.empty()) {
-      std::fprintf(stderr, "looptrap: %s\n", error.c_str());
+      std::fprintf(stderr, "looptrap: %s\n", engine::ShowControlCharacters(error).c_str());
       status = 1;
     }
   }
   if (autoplay_ != nullptr && outcomes_ != nullptr) {
     autoplay_->Look();
-    const bot::AutoplayStats& stats = autoplay_->stats();
+    const bot::AutoplayStats stats = autoplay_->stats();
     int played = outcomes_->finished() + timeouts_;
     std::FILE* out = options_.eventsFile == "-" ? stderr : stdout;
+    auto plural = [](int count) { return count == 1 ? "" : "s"; };
     std::fprintf(out,
-                 "autoplay: %d level%s played: %d cleared, %d failed, %d timeouts; %d loops, "
-                 "%d drops, %.2f s\n",
-                 played, played == 1 ? "" : "s", outcomes_->cleared(), outcomes_->failed(),
-                 timeouts_, stats.loops, stats.drops, static_cast<double>(frames) / 60.0);
+                 "autoplay: %d level%s played: %d cleared, %d failed, %d timeout%s; %d loop%s, "
+                 "%d drop%s, %.2f s; loops dropped nothing for %.2f s at most\n",
+                 played, plural(played), outcomes_->cleared(), outcomes_->failed(), timeouts_,
+                 plural(timeouts_), stats.loops, plural(stats.loops), stats.drops,
+                 plural(stats.drops), static_cast<double>(frames) / 60.0,
+                 stats.longestBarrenSeconds);
     // Out now: a leak checker that finds something ends the process without flushing it.
     std::fflush(out);
   }
@@ -100,11 +105,9 @@ Options ApplyRecordingHeader(const Options& given, bool headless) {
   if (options.inputFile.empty()) {
     return options;
   }
-  std::ifstream file(options.inputFile, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
   const std::string& name = options.inputFile;
-  bot::RecordingHeader header = bot::RecordingHeader::Parse(text.str(), name);
+  bot::RecordingHeader header =
+      bot::RecordingHeader::Parse(engine::ScriptedInputSource::ReadFile(name), name);
   if (header.seed) {
     if (options.seed && *options.seed != *header.seed) {
       throw InputError(name + ": recorded with seed " + std::to_string(*header.seed) +

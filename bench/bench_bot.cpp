@@ -1,13 +1,20 @@
 // The bot's planning cost per frame: the plan it makes from one frame's observation, with
 // 1, 5 and 20 enemies chasing the character round a level with walls and boxes, the trail at
-// its longest. The target is 0.2 ms a frame at 20 enemies. Each benchmark also reports the heap
-// allocations it makes per frame ("allocs"): none are expected.
+// its longest; and the same through a persona's layer (its delayed, cut-down sight, its habits
+// and its hand) for each persona. The target is 0.2 ms a frame at 20 enemies. Each benchmark
+// also reports the heap allocations it makes per frame ("allocs"): none are expected once the
+// persona's sight has filled its ring.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 
+#include "bot/human_habits.h"
+#include "bot/human_sight.h"
 #include "bot/observation.h"
+#include "bot/persona.h"
 #include "bot/planner.h"
+#include "bot/pointer_driver.h"
 #include "tests/support/allocation_counter.h"
 
 namespace {
@@ -62,6 +69,43 @@ void BM_PlanChased(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PlanChased)->Arg(1)->Arg(5)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// Arguments: enemies, then the persona's index in the table.
+void BM_PersonaFrame(benchmark::State& state) {
+  Observation now = Scene(static_cast<int>(state.range(0)));
+  const bot::Persona& persona = bot::Personas()[static_cast<size_t>(state.range(1))];
+  state.SetLabel(std::string(persona.name));
+  for (size_t i = 0; i < now.enemies.size(); ++i) {
+    now.enemies[i].onScreen = i % 4 != 0;  // a quarter of them off the screen
+  }
+  bot::HumanSight sight(persona);
+  bot::Planner planner(1, false);
+  bot::HumanHabits habits(persona, 1);
+  bot::PointerDriver hand(persona, 1);
+  hand.SetScreen(750, 1335);
+  int64_t frame = 0;
+  auto step = [&] {
+    now.playerPosition.x = 0.5f * std::sin(0.05f * static_cast<float>(frame));
+    for (auto& enemy : now.enemies) {
+      enemy.position.z += (frame % 2 == 0 ? 0.05f : -0.05f);
+    }
+    const Observation& seen = sight.See(now);
+    auto event = hand.Next(habits.Shape(planner.Plan(seen), seen), ++frame);
+    benchmark::DoNotOptimize(event);
+  };
+  for (int warm = 0; warm < 60; ++warm) {
+    step();  // the sight's ring fills
+  }
+  long allocations = 0;
+  for (auto _ : state) {
+    long before = AllocationCount();
+    step();
+    allocations += AllocationCount() - before;
+  }
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PersonaFrame)->ArgsProduct({{1, 5, 20}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -10,6 +10,7 @@ namespace bot {
 // A rectangle on the ground plane, world units: what a box collider covers seen from above.
 struct GroundBox {
   float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+  bool onScreen = true;  // some of it lies in the camera's view
 
   bool Contains(float x, float z, float margin = 0) const {
     return x >= minX - margin && x <= maxX + margin && z >= minZ - margin && z <= maxZ + margin;
@@ -21,6 +22,12 @@ struct GroundBox {
 struct SeenEnemy {
   engine::Vec3 position;
   bool chasing = false;  // it runs at the character (its "Run" animation shows it)
+  bool onScreen = true;  // the camera's view holds it
+  // What a player learns of its kind by watching it: how fast it runs (world units per second;
+  // 0 unknown), how far it sees, and whether it is in the air now (no hole takes it then).
+  float speed = 0;
+  float sight = 0;
+  bool airborne = false;
 };
 
 // What a player sees of the level after a frame: where the character is and which way it
@@ -46,6 +53,9 @@ struct Observation {
   // Enemies falling through a hole that have not yet sunk below the ground: their bodies still
   // catch the character.
   std::vector<engine::Vec3> sinking;
+  // Every falling body still in the scene, however deep (`chasing` unused): what a player who
+  // cannot tell the depth keeps away from.
+  std::vector<SeenEnemy> falling;
   std::vector<GroundBox> obstacles;  // standing obstacles
   std::vector<GroundBox> walls;
   GroundBox ground;  // the walkable floor

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numbers>
 
 namespace bot {
@@ -18,8 +20,9 @@ constexpr float kBoxClearance = 1.45f;
 constexpr float kChordArc = 0.75f;
 // Where on the lap's beginning the chord aims, radians past the start.
 constexpr float kChordAim = 0.3f;
-// The look-ahead of the danger check: seconds, steps, headings tried, the chasers' speed
-// (they run at about half the character's) and the distance kept from every enemy.
+// The look-ahead of the danger check: seconds, steps, headings tried, the chasers' speed when
+// none is seen (the default enemy runs at about half the character's) and the distance kept from
+// every enemy.
 constexpr float kLookAheadSeconds = 0.5f;
 constexpr int kLookAheadSteps = 5;
 constexpr int kCandidateHeadings = 24;
@@ -47,6 +50,23 @@ constexpr int kPressRetryFrames = 12;
 constexpr float kOrbitTimeFactor = 2.f;
 constexpr float kOrbitSpareSeconds = 2.f;
 constexpr int kBreakoutFrames = 45;
+// Holes in a row that drop nothing before the bot leaves the spot: beside a wall the danger
+// check can flick between two headings, and a character running to and fro over its own trail
+// opens hole after hole that holds nobody. It then runs kEscapeFrames into the most room.
+constexpr int kBarrenHoles = 2;
+constexpr int kEscapeFrames = 60;
+// How far ahead the room of a heading is judged, world units.
+constexpr float kEscapeLook = 3.f;
+// For kShunFrames after it, enemies within kShunReach of the lap's target are circled only when
+// there is nothing else.
+constexpr int kShunFrames = 600;
+constexpr float kShunReach = 2.f;
+// A standing enemy no lap fits round is walked up to, kWakeFrames at a time, until it is this
+// close (it sees the character within its sight range and chases).
+constexpr float kWakeDistance = 3.5f;
+constexpr int kWakeFrames = 30;
+// How far from a wall's corner the way round it passes, world units.
+constexpr float kDetourMargin = 1.2f;
 constexpr float kFramesPerSecond = 60.f;
 
 Vec3 Flat(Vec3 v) {
@@ -123,6 +143,7 @@ Intent Planner::Plan(const Observation& seen) {
     attemptEnded_ = false;
     attemptFrames_ = 0;
     startFrames_ = 0;
+    barrenHoles_ = lastFalling_ = lastObstacles_ = 0;
     DrawHabits();
   }
   if (seen.startShown && !seen.playShown) {
@@ -184,11 +205,21 @@ Intent Planner::GiveUp(const Observation& seen) const {
 }
 
 Intent Planner::PlayLevel(const Observation& seen) {
-  if (seen.openHoles > lastOpenHoles_ && orbit_.active &&
-      (orbit_.closing || orbit_.swept > std::numbers::pi_v<float>)) {
+  bool holeOpened = seen.openHoles > lastOpenHoles_;
+  if (holeOpened && orbit_.active && (orbit_.closing || orbit_.swept > std::numbers::pi_v<float>)) {
     orbit_.active = false;  // the lap closed: plan the next one from what is left
   }
   lastOpenHoles_ = seen.openHoles;
+  shunFrames_ = std::max(0, shunFrames_ - 1);
+  if (LoopsDropNothing(seen, holeOpened)) {
+    if (orbit_.active) {
+      shunned_ = orbit_.target;
+      shunFrames_ = kShunFrames;
+    }
+    orbit_.active = false;
+    breakoutFrames_ = kEscapeFrames;
+    breakoutHeading_ = RoomiestHeading(seen);
+  }
 
   Vec3 position = Flat(seen.playerPosition);
   moved_ = FlatDistance(position, lastPosition_);
@@ -214,9 +245,87 @@ Intent Planner::PlayLevel(const Observation& seen) {
   }
   if (!orbit_.active) {
     ChooseOrbit(seen);
+    if (!orbit_.active) {
+      steer.heading = SafeHeading(seen, breakoutHeading_);
+      return steer;
+    }
   }
   steer.heading = SafeHeading(seen, FollowOrbit(seen));
   return steer;
+}
+
+bool Planner::LoopsDropNothing(const Observation& seen, bool holeOpened) {
+  int obstacles = static_cast<int>(seen.obstacles.size());
+  if (seen.fallingEnemies > lastFalling_ || obstacles < lastObstacles_) {
+    barrenHoles_ = 0;
+  }
+  lastFalling_ = seen.fallingEnemies;
+  lastObstacles_ = obstacles;
+  if (holeOpened && ++barrenHoles_ >= kBarrenHoles) {
+    barrenHoles_ = 0;
+    return true;
+  }
+  return false;
+}
+
+Vec3 Planner::Detour(const Observation& seen, Vec3 from, Vec3 to) {
+  if (InSight(seen, from, to)) {
+    return to;
+  }
+  // The corner of a wall or box in the way, stood off by kDetourMargin, that makes the
+  // shortest way round and can be seen from here.
+  Vec3 best = to;
+  float bestWay = 1e9f;
+  auto consider = [&](const GroundBox& box) {
+    Vec3 way = to - from;
+    float length = way.Length();
+    if (length < 1e-3f || !SegmentMeetsABox(seen, from, way / length, length)) {
+      return;
+    }
+    const float m = kDetourMargin;
+    const Vec3 corners[] = {{box.minX - m, 0, box.minZ - m},
+                            {box.maxX + m, 0, box.minZ - m},
+                            {box.minX - m, 0, box.maxZ + m},
+                            {box.maxX + m, 0, box.maxZ + m}};
+    for (Vec3 corner : corners) {
+      if (!seen.ground.Contains(corner.x, corner.z) || !InSight(seen, from, corner)) {
+        continue;
+      }
+      float total = FlatDistance(from, corner) + FlatDistance(corner, to);
+      if (total < bestWay) {
+        bestWay = total;
+        best = corner;
+      }
+    }
+  };
+  std::for_each(seen.walls.begin(), seen.walls.end(), consider);
+  std::for_each(seen.obstacles.begin(), seen.obstacles.end(), consider);
+  return best;
+}
+
+Vec3 Planner::RoomiestHeading(const Observation& seen) const {
+  Vec3 position = Flat(seen.playerPosition);
+  Vec3 best = Flat(seen.playerForward).Normalized();
+  float bestRoom = -1e9f;
+  for (int c = 0; c < kCandidateHeadings; ++c) {
+    Vec3 heading = FromAngle(kTwoPi * c / kCandidateHeadings);
+    Vec3 end = position + heading * kEscapeLook;
+    float room = seen.ground.Contains(end.x, end.z) ? 1e9f : -1e9f;
+    for (const GroundBox& box : seen.walls) {
+      room = std::min(room, box.Distance(end.x, end.z));
+    }
+    for (const GroundBox& box : seen.obstacles) {
+      room = std::min(room, box.Distance(end.x, end.z));
+    }
+    for (const SeenEnemy& enemy : seen.enemies) {
+      room = std::min(room, 0.5f * FlatDistance(enemy.position, end));
+    }
+    if (room > bestRoom) {
+      bestRoom = room;
+      best = heading;
+    }
+  }
+  return best;
 }
 
 float Planner::LapRadius(const Observation& seen) const {
@@ -231,6 +340,21 @@ bool Planner::OrbitFits(const Observation& seen, Vec3 centre, float radius) cons
   const float wall = kBoxClearance;
   if (centre.x - radius < g.minX + wall || centre.x + radius > g.maxX - wall ||
       centre.z - radius < g.minZ + wall || centre.z + radius > g.maxZ - wall) {
+    return false;
+  }
+  // A lap must keep clear of every box and inner wall, or hold it whole (a box only).
+  auto crosses = [&](const GroundBox& box, bool mayHold) {
+    float near = box.Distance(centre.x, centre.z);
+    float far = std::max(std::hypot(box.minX - centre.x, box.minZ - centre.z),
+                         std::hypot(box.maxX - centre.x, box.maxZ - centre.z));
+    far = std::max({far, std::hypot(box.minX - centre.x, box.maxZ - centre.z),
+                    std::hypot(box.maxX - centre.x, box.minZ - centre.z)});
+    bool inside = mayHold && far < radius - kBoxClearance + 0.4f;
+    bool outside = near > radius + 0.9f;
+    return !inside && !outside;
+  };
+  if (std::any_of(seen.walls.begin(), seen.walls.end(),
+                  [&](const GroundBox& wall) { return crosses(wall, false); })) {
     return false;
   }
   for (const GroundBox& box : seen.obstacles) {
@@ -264,14 +388,24 @@ void Planner::ChooseOrbit(const Observation& seen) {
   float best = 1e9f;
   bool anyChaser = std::any_of(seen.enemies.begin(), seen.enemies.end(),
                                [](const SeenEnemy& e) { return e.chasing; });
-  for (const SeenEnemy& enemy : seen.enemies) {
-    if (anyChaser && !enemy.chasing) {
-      continue;
-    }
-    float d = FlatDistance(enemy.position, position);
-    if (d < best) {
-      best = d;
-      anchor = &enemy;
+  // Standing enemies in sight before those behind a wall (a lap round one behind a wall cannot
+  // be run), and none near the spot the bot last fled, where its loops dropped nothing.
+  bool bestInSight = false;
+  for (int pass = 0; pass < 2 && anchor == nullptr; ++pass) {
+    for (const SeenEnemy& enemy : seen.enemies) {
+      if (anyChaser && !enemy.chasing) {
+        continue;
+      }
+      if (pass == 0 && shunFrames_ > 0 && FlatDistance(enemy.position, shunned_) < kShunReach) {
+        continue;
+      }
+      float d = FlatDistance(enemy.position, position);
+      bool inSight = anyChaser || InSight(seen, position, Flat(enemy.position));
+      if ((inSight && !bestInSight) || (inSight == bestInSight && d < best)) {
+        best = d;
+        anchor = &enemy;
+        bestInSight = inSight;
+      }
     }
   }
   // A standing enemy is circled alone (it wakes and comes inside); chasers together with those
@@ -342,6 +476,14 @@ void Planner::ChooseOrbit(const Observation& seen) {
       }
     }
   }
+  if (!found && !anyChaser && FlatDistance(target, position) > kWakeDistance) {
+    // No lap fits round a standing enemy in a corner or against a wall: walk up to it until it
+    // sees the character and comes out after it.
+    orbit_ = {};
+    breakoutFrames_ = kWakeFrames;
+    breakoutHeading_ = (Detour(seen, position, target) - position).Normalized();
+    return;
+  }
   if (!found) {
     // Nothing fits cleanly: the biggest circle the floor holds near the target.
     const GroundBox& g = seen.ground;
@@ -366,6 +508,7 @@ void Planner::ChooseOrbit(const Observation& seen) {
     orbit_.turn = side < 0 ? 1.f : -1.f;
   }
   orbit_.holesAtStart = seen.openHoles;
+  orbit_.target = target;
   float way = std::abs(FlatDistance(position, centre) - chosenRadius) + kTwoPi * chosenRadius;
   orbit_.frameLimit = static_cast<int>(
       (kOrbitTimeFactor * way / std::max(seen.runSpeed, 0.1f) + kOrbitSpareSeconds) *
@@ -423,6 +566,13 @@ Vec3 Planner::FollowOrbit(const Observation& seen) {
     }
     return Flat(seen.playerForward).Normalized();
   }
+  if (!o.onCircle && !InSight(seen, position, o.centre)) {
+    // The circle lies beyond a wall: round the wall's end first.
+    Vec3 way = Detour(seen, position, o.centre) - position;
+    if (way.Length() > 0.3f) {
+      return way.Normalized();
+    }
+  }
   Vec3 tangent = Vec3{-u.z, 0, u.x} * o.turn;
   Vec3 heading = tangent + u * (2.5f * (o.radius - d) / o.radius);
   return heading.Normalized();
@@ -471,7 +621,6 @@ Vec3 Planner::SafeHeading(const Observation& seen, Vec3 wanted) const {
   const Vec3 start = Flat(seen.playerPosition);
   const float dt = kLookAheadSeconds / kLookAheadSteps;
   const float run = seen.runSpeed * dt;
-  const float chase = kChaserSpeed * dt;
   Vec3 forward = Flat(seen.playerForward).Normalized();
   if (forward == Vec3::Zero()) {
     forward = wanted;
@@ -499,6 +648,8 @@ Vec3 Planner::SafeHeading(const Observation& seen, Vec3 wanted) const {
     }
     for (const SeenEnemy& enemy : seen.enemies) {
       Vec3 e = Flat(enemy.position);
+      // A kind seen running faster is run forward at its own speed.
+      const float chase = (enemy.speed > 0 ? enemy.speed : kChaserSpeed) * dt;
       float closest = 1e9f;  // from the first step on: where it stands now is the same for all
       for (const Vec3& at : path) {
         if (enemy.chasing) {

@@ -63,6 +63,7 @@ class Planner {
     engine::Vec3 startPoint;  // where the lap began
     int frames = 0;           // since the orbit was chosen
     int frameLimit = 0;       // past this the orbit is dropped: the bot goes round one spot
+    engine::Vec3 target;      // the enemies it was chosen for
   };
 
   Intent PlayLevel(const Observation& seen);
@@ -79,6 +80,14 @@ class Planner {
   float LapRadius(const Observation& seen) const;
   void DrawHabits();
   Intent GiveUp(const Observation& seen) const;
+  // Counts the holes that dropped nothing since the last drop; true when enough came in a row
+  // that the plan must change.
+  bool LoopsDropNothing(const Observation& seen, bool holeOpened);
+  // Where to run to reach `to`: `to` itself in sight, else the corner of the wall or box in the
+  // way that leads round it.
+  static engine::Vec3 Detour(const Observation& seen, engine::Vec3 from, engine::Vec3 to);
+  // The heading into the most room: away from the walls, the boxes and the chasers.
+  engine::Vec3 RoomiestHeading(const Observation& seen) const;
 
   std::mt19937 random_;
   bool continueAfterEnd_;
@@ -95,6 +104,11 @@ class Planner {
   int attemptFrames_ = 0;      // frames of the level on screen since its start screen
   int breakoutFrames_ = 0;     // frames left to run along breakoutHeading_ before planning again
   engine::Vec3 breakoutHeading_;
+  int lastFalling_ = 0;    // enemies seen falling after the last frame
+  int lastObstacles_ = 0;  // boxes seen standing after the last frame
+  int barrenHoles_ = 0;    // holes opened since the last drop
+  engine::Vec3 shunned_;   // the target of the lap whose loops dropped nothing
+  int shunFrames_ = 0;
 };
 
 }  // namespace bot

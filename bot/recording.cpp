@@ -1,14 +1,21 @@
 #include "bot/recording.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/regular_file.h"
 #include "engine/core/std_compat.h"
 #include "engine/input/input.h"
+#include "engine/storage/atomic_file.h"
 
 namespace bot {
 namespace {
@@ -35,6 +42,9 @@ std::string_view Trim(std::string_view s) {
   }
   return s.substr(begin, s.find_last_not_of(" \t\r") - begin + 1);
 }
+
+// A content file's own cap; a larger one is refused by the loader anyway.
+constexpr size_t kMaxDigestBytes = 4 * 1024 * 1024;
 
 // FNV-1a, 64 bits: enough to tell one version of a few content files from another.
 void Mix(uint64_t& hash, std::string_view bytes) {
@@ -66,63 +76,141 @@ std::string RecordingHeader::Format() const {
   return text;
 }
 
+namespace {
+
+// One header key: what its line looks like and the bounds of its numbers, as the options and
+// the event lines have them.
+struct HeaderKey {
+  std::string_view key;
+  const char* shape;  // for the message: "# seed N, N a whole number from ... to ..."
+};
+
+constexpr int32_t kMaxScreenPixels = 16384;
+
+constexpr HeaderKey kHeaderKeys[] = {
+    {"seed", "'# seed N', N a whole number from -2147483648 to 2147483647"},
+    {"level", "'# level N', N a level number from 1 to 2147483647"},
+    {"frames", "'# frames N', N a number of frames from 0 to 216000 (an hour)"},
+    {"screen", "'# screen W H', W and H whole numbers of pixels from 1 to 16384"},
+    {"content", "'# content D', D a digest of 16 hex digits"},
+};
+
+const HeaderKey* FindHeaderKey(std::string_view word) {
+  for (const HeaderKey& key : kHeaderKeys) {
+    if (key.key == word) {
+      return &key;
+    }
+  }
+  return nullptr;
+}
+
+// Splits at single spaces; false when two spaces, a tab or an empty piece occur.
+bool SplitExactly(std::string_view text, std::vector<std::string_view>& words) {
+  words.clear();
+  size_t start = 0;
+  for (;;) {
+    size_t space = text.find(' ', start);
+    std::string_view word =
+        text.substr(start, space == std::string_view::npos ? space : space - start);
+    if (word.empty() || word.find('\t') != std::string_view::npos) {
+      return false;
+    }
+    words.push_back(word);
+    if (space == std::string_view::npos) {
+      return true;
+    }
+    start = space + 1;
+  }
+}
+
+bool IsDigest(std::string_view text) {
+  return text.size() == 16 && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+}  // namespace
+
 RecordingHeader RecordingHeader::Parse(std::string_view text, const std::string& fileName) {
   RecordingHeader header;
   int lineNumber = 0;
+  std::vector<std::string_view> words;
+  std::vector<std::string_view> seen;
   for (size_t pos = 0; pos < text.size();) {
     size_t end = std::min(text.find('\n', pos), text.size());
-    std::string_view line = Trim(text.substr(pos, end - pos));
+    std::string_view whole = text.substr(pos, end - pos);
     pos = end + 1;
     ++lineNumber;
-    if (!line.starts_with('#')) {
+    // Blanks at the end of a line (a carriage return from another system's editor) do not
+    // change what the line says; anything before the key or between the words does.
+    std::string_view line = whole.substr(0, whole.find_last_not_of(" \t\r") + 1);
+    if (whole.find_last_not_of(" \t\r") == std::string_view::npos) {
       continue;
     }
-    line = Trim(line.substr(1));
-    size_t space = line.find(' ');
-    std::string_view key = line.substr(0, space);
-    std::string_view value = space == std::string_view::npos ? "" : Trim(line.substr(space));
-    auto fail = [&](const char* expected) {
-      throw engine::InputScriptError(fileName + ":" + std::to_string(lineNumber) + ": '# " +
-                                     std::string(key) + "' expects " + expected + ", got '" +
-                                     std::string(value) + "'");
+    if (!Trim(line).starts_with('#')) {
+      continue;
+    }
+    // The first word after the '#' decides: a header key makes it a header line, which must have
+    // the exact shape; any other comment is prose.
+    std::string_view afterHash = Trim(line).substr(1);
+    std::string_view firstWord = Trim(afterHash);
+    firstWord = firstWord.substr(0, firstWord.find_first_of(" \t"));
+    const HeaderKey* key = FindHeaderKey(firstWord);
+    if (key == nullptr) {
+      continue;
+    }
+    auto fail = [&](const std::string& why) {
+      throw engine::InputScriptError(fileName + ":" + std::to_string(lineNumber) + ": " + why);
     };
-    // A header line is the key and one value (two for the screen); any other comment that
-    // happens to begin with a key word is prose.
-    size_t words = value.empty() ? 0 : 1 + std::count(value.begin(), value.end(), ' ');
-    if (words != (key == "screen" ? 2u : 1u)) {
-      continue;
+    auto expected = [&]() {
+      constexpr size_t kShown = 80;
+      std::string got(line.substr(0, kShown));
+      fail("expected " + std::string(key->shape) + ", got '" + got +
+           (line.size() > kShown ? "...'" : "'"));
+    };
+    if (!line.starts_with("# ") || !SplitExactly(line.substr(2), words)) {
+      expected();
     }
-    int32_t number = 0;
-    if (key == "seed") {
-      if (!ReadInt(value, number)) {
-        fail("a whole number");
+    if (std::find(seen.begin(), seen.end(), key->key) != seen.end()) {
+      fail("'# " + std::string(key->key) + "' is given twice in the header");
+    }
+    seen.push_back(key->key);
+    const size_t values = key->key == "screen" ? 2 : 1;
+    if (words.size() != values + 1) {
+      expected();
+    }
+    if (key->key == "seed") {
+      int32_t seed = 0;
+      if (!ReadInt(words[1], seed)) {
+        expected();
       }
-      header.seed = number;
-    } else if (key == "level") {
-      if (!ReadInt(value, number) || number < 1) {
-        fail("a level number, 1 or more");
+      header.seed = seed;
+    } else if (key->key == "level") {
+      int32_t level = 0;
+      if (!ReadInt(words[1], level) || level < 1) {
+        expected();
       }
-      header.level = number;
-    } else if (key == "frames") {
+      header.level = level;
+    } else if (key->key == "frames") {
       int64_t frames = 0;
-      if (!ReadInt(value, frames) || frames < 0) {
-        fail("a number of frames, 0 or more");
+      if (!ReadInt(words[1], frames) || frames < 0 ||
+          frames > engine::ScriptedInputSource::kMaxFrame) {
+        expected();
       }
       header.frames = frames;
-    } else if (key == "screen") {
-      size_t gap = value.find(' ');
+    } else if (key->key == "screen") {
       int32_t w = 0, h = 0;
-      if (gap == std::string_view::npos || !ReadInt(value.substr(0, gap), w) ||
-          !ReadInt(Trim(value.substr(gap)), h) || w < 1 || h < 1) {
-        fail("the width and height in pixels");
+      if (!ReadInt(words[1], w) || !ReadInt(words[2], h) || w < 1 || h < 1 ||
+          w > kMaxScreenPixels || h > kMaxScreenPixels) {
+        expected();
       }
       header.screenWidth = w;
       header.screenHeight = h;
-    } else if (key == "content") {
-      if (value.empty()) {
-        fail("a content digest");
+    } else {
+      if (!IsDigest(words[1])) {
+        expected();
       }
-      header.content = value;
+      header.content = words[1];
     }
   }
   return header;
@@ -144,16 +232,27 @@ std::string LevelContentDigest(const std::filesystem::path& contentRoot, int lev
   fs::path levelFile = fs::path("prefabs/levels") / ("level" + std::to_string(level) + ".json");
   if (fs::exists(contentRoot / levelFile)) {
     files.push_back(levelFile);
+    // The enemy kinds the level's spawn points name, and only those: a level of default enemies
+    // keeps its digest when a kind is added or changed.
+    std::ifstream in(contentRoot / levelFile, std::ios::binary);
+    const std::string levelText((std::istreambuf_iterator<char>(in)), {});
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(contentRoot / "prefabs/enemies", error)) {
+      const std::string name = "\"enemies/" + entry.path().stem().string() + "\"";
+      if (entry.path().extension() == ".json" && levelText.find(name) != std::string::npos) {
+        files.push_back(fs::path("prefabs/enemies") / entry.path().filename());
+      }
+    }
   }
   std::sort(files.begin(), files.end());
   uint64_t hash = 14695981039346656037ull;
   for (const fs::path& file : files) {
-    std::ifstream in(contentRoot / file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+    // A file that cannot be read (a pipe put where a prefab was) still changes the digest, and
+    // never stalls it; loading the content then reports it.
+    engine::FileReadResult read = engine::ReadRegularFile(contentRoot / file, kMaxDigestBytes);
     Mix(hash, file.generic_string());
     Mix(hash, std::string_view("\0", 1));
-    Mix(hash, bytes.str());
+    Mix(hash, read ? read.bytes : "unreadable: " + read.reason);
   }
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
@@ -224,19 +323,22 @@ std::string CheckRecordingTarget(const std::string& path) {
   if (!std::filesystem::is_directory(folder, error)) {
     return "--record " + path + ": the folder " + folder.string() + " does not exist";
   }
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    return "--record " + path + ": cannot be written";
+  if (std::filesystem::is_directory(std::filesystem::symlink_status(file, error))) {
+    return "--record " + path + ": is a folder";
+  }
+  // The recording is written at the end as a fresh file renamed over the name, so the folder
+  // must take new files; whatever the name holds now is replaced, never written through.
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    return "--record " + path + ": cannot be written: the folder " + folder.string() +
+           " does not take new files (" + std::strerror(errno) + ")";
   }
   return "";
 }
 
 std::string WriteRecording(const std::string& path, const std::string& script) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << script;
-  out.flush();
-  if (!out) {
-    return "--record " + path + ": the recording could not be written";
+  if (std::string error = engine::storage_detail::WriteFileAtomically(path, script);
+      !error.empty()) {
+    return "--record " + path + ": the recording could not be written: " + error;
   }
   return "";
 }

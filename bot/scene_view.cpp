@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/navigation/nav_mesh_agent.h"
 #include "engine/navigation/nav_mesh_surface.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
@@ -14,6 +17,7 @@
 #include "framework/ecs/entity_component.h"
 #include "game/components/canvases.h"
 #include "game/components/enemy_component.h"
+#include "game/components/enemy_kind.h"
 #include "game/components/hole_component.h"
 #include "game/components/level_component.h"
 #include "game/components/line_component.h"
@@ -48,6 +52,18 @@ GroundBox FootprintOf(const engine::GameObject& object, const engine::BoxCollide
   return {centre.x - halfX, centre.x + halfX, centre.z - halfZ, centre.z + halfZ};
 }
 
+// Whether the main camera's view holds the world point; true without a camera (a test scene).
+bool OnScreen(engine::Vec3 world) {
+  const engine::Camera* camera = engine::Camera::main();
+  if (camera == nullptr) {
+    return true;
+  }
+  engine::Vec3 screen = camera->WorldToScreenPoint(world);
+  return screen.z > 0 && screen.x >= 0 && screen.y >= 0 &&
+         screen.x <= static_cast<float>(engine::Screen::width()) &&
+         screen.y <= static_cast<float>(engine::Screen::height());
+}
+
 bool Shown(const engine::Component* canvas) {
   return canvas != nullptr && canvas->gameObject()->activeInHierarchy();
 }
@@ -75,6 +91,23 @@ void ReadMain(const GameMain& main, Observation& out) {
   }
 }
 
+// A standing enemy as a player sees it, its kind told by its look: how fast it runs, how far it
+// sees, whether it is in the air.
+SeenEnemy SeeEnemy(const engine::GameObject& object, const RuvoUtility::EntityComponent& entity,
+                   const EnemyComponent& enemy, float defaultSight) {
+  SeenEnemy seen{object.transform().position(), enemy.isFound,
+                 OnScreen(object.transform().position())};
+  seen.speed = enemy.agent != nullptr ? enemy.agent->speed : 0;
+  seen.sight = defaultSight;
+  for (const auto& record : entity.components) {
+    if (auto* kind = dynamic_cast<const EnemyKind*>(record.get())) {
+      seen.sight = kind->eyeLen > 0 ? kind->eyeLen : defaultSight;
+      seen.airborne = kind->airborne();
+    }
+  }
+  return seen;
+}
+
 // The records of one authored entity; returns whether the object was an obstacle.
 bool ReadEntity(const engine::GameObject& object, const RuvoUtility::EntityComponent& entity,
                 Observation& out) {
@@ -82,13 +115,15 @@ bool ReadEntity(const engine::GameObject& object, const RuvoUtility::EntityCompo
   for (const auto& record : entity.components) {
     const engine::Record* r = record.get();
     if (auto* enemy = dynamic_cast<const EnemyComponent*>(r)) {
+      engine::Vec3 at = object.transform().position();
       if (enemy->isDrop) {
         ++out.fallingEnemies;
-        if (object.transform().position().y > kSunkDepth) {
-          out.sinking.push_back(object.transform().position());
+        if (at.y > kSunkDepth) {
+          out.sinking.push_back(at);
         }
+        out.falling.push_back({at, false, OnScreen(at)});
       } else {
-        out.enemies.push_back({object.transform().position(), enemy->isFound});
+        out.enemies.push_back(SeeEnemy(object, entity, *enemy, out.sightRange));
       }
     } else if (auto* player = dynamic_cast<const PlayerComponent*>(r)) {
       out.playerPosition = object.transform().position();
@@ -104,7 +139,12 @@ bool ReadEntity(const engine::GameObject& object, const RuvoUtility::EntityCompo
       bool falling = standing->rb != nullptr && !standing->rb->isKinematicNow();
       auto* box = object.GetComponent<engine::BoxCollider>();
       if (!falling && box != nullptr) {
-        out.obstacles.push_back(FootprintOf(object, *box));
+        GroundBox footprint = FootprintOf(object, *box);
+        footprint.onScreen = OnScreen({footprint.minX, 0, footprint.minZ}) ||
+                             OnScreen({footprint.maxX, 0, footprint.maxZ}) ||
+                             OnScreen({footprint.minX, 0, footprint.maxZ}) ||
+                             OnScreen({footprint.maxX, 0, footprint.minZ});
+        out.obstacles.push_back(footprint);
       }
     } else if (auto* hole = dynamic_cast<const HoleComponent*>(r)) {
       if (hole->parentObj != nullptr && !hole->holePoints.empty()) {
@@ -131,6 +171,7 @@ void SceneView::Read(const engine::Scene& scene, Observation& out) const {
   out.walls.clear();
   out.trail.clear();
   out.sinking.clear();
+  out.falling.clear();
   out.fallingEnemies = 0;
   out.openHoles = 0;
   out.gauge = 0;

@@ -14,6 +14,8 @@
 #include "game/components/character_component.h"
 #include "game/components/cutter_component.h"
 #include "game/components/enemy_component.h"
+#include "game/components/enemy_kind.h"
+#include "game/components/enemy_spawn.h"
 #include "game/components/field_component.h"
 #include "game/components/hole_component.h"
 #include "game/components/ik_component.h"
@@ -28,13 +30,15 @@
 #include "game/view/hint_hand.h"
 #include "game/view/level_label.h"
 #include "game/view/pause_menu.h"
+#include "game/view/play_view_band.h"
 #include "game/view/result_card_intro.h"
 #include "game/view/safe_area_fixer.h"
 
 void RegisterGameTypes() {
   using namespace RuvoUtility;
   RegisterFrameworkUiTypes();
-  // Ids are handed out in this order (LifeTimeComponent 0 ... EntityComponent 13); the group
+  // Ids are handed out in this order (LifeTimeComponent 0 ... EntityComponent 13, then
+  // the types added since, at the end so that no earlier id moves); the group
   // masks and the pool keys derive from them.
   ECSDefinition::SetComponentTypes({
       typeid(LifeTimeComponent),
@@ -51,11 +55,14 @@ void RegisterGameTypes() {
       typeid(CollisionComponent),
       typeid(TriggerComponent),
       typeid(EntityComponent),
+      typeid(EnemyKind),
   });
 
   engine::TypeOf<CharacterComponent>();
   engine::TypeOf<CutterComponent>();
   engine::TypeOf<EnemyComponent>();
+  engine::TypeOf<EnemyKind>();
+  engine::TypeOf<EnemySpawn>();
   engine::TypeOf<FieldComponent>();
   engine::TypeOf<HoleComponent>();
   engine::TypeOf<IKComponent>();
@@ -77,4 +84,5 @@ void RegisterGameTypes() {
   engine::TypeOf<SpecialCutGauge>();
   engine::TypeOf<HintHand>();
   engine::TypeOf<ResultCardIntro>();
+  engine::TypeOf<PlayViewBand>();
 }

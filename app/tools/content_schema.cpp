@@ -1,11 +1,11 @@
 #include "app/tools/content_schema.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <vector>
 
 #include "engine/scene/reflection.h"
+#include "engine/storage/atomic_file.h"
 
 namespace app::tools {
 namespace {
@@ -229,7 +229,7 @@ struct Defs {
   }
 };
 
-Json File(const std::string& title, Json schema, Defs& defs) {
+Json File(const std::string& title, const Json& schema, Defs& defs) {
   defs.Finish();
   Json file = {{"$schema", kDraft}, {"title", title}};
   file.update(schema);
@@ -245,7 +245,7 @@ Json ObjectsFile(const char* title, const char* topKey, Json topSchema) {
       {"required", {topKey}},
       {"properties", {{"$schema", {{"type", "string"}}}, {topKey, std::move(topSchema)}}},
       {"additionalProperties", false}};
-  return File(title, std::move(schema), defs);
+  return File(title, schema, defs);
 }
 
 }  // namespace
@@ -263,7 +263,7 @@ std::map<std::string, Json> ContentSchemas() {
                    {"properties", defs.Members(*type, {{"$schema", {{"type", "string"}}}})},
                    {"additionalProperties", false}};
     files[type->name + ".schema.json"] =
-        File("An asset of type " + type->name + ": assets/<path>.json", std::move(schema), defs);
+        File("An asset of type " + type->name + ": assets/<path>.json", schema, defs);
   }
   return files;
 }
@@ -290,12 +290,12 @@ bool WriteContentSchemas(const std::filesystem::path& dir, std::string& error) {
     return false;
   }
   for (const auto& [name, schema] : ContentSchemas()) {
+    // As the save is written: a fresh temporary renamed over the name, so a link (or anything
+    // else) already at the name is replaced, and what it points at is never written.
     const std::filesystem::path file = dir / name;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << schema.dump(2) << '\n';
-    out.close();
-    if (!out) {
-      error = file.string() + ": cannot write the file";
+    if (std::string why = engine::storage_detail::WriteFileAtomically(file, schema.dump(2) + "\n");
+        !why.empty()) {
+      error = why;
       return false;
     }
   }

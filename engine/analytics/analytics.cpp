@@ -10,13 +10,13 @@ Sink*& CurrentSink() {
 
 }  // namespace
 
-void LevelStart(std::string level) {
+void LevelStart(const std::string& level) {
   if (Sink* sink = CurrentSink()) {
     sink->OnLevelStart(level);
   }
 }
 
-void LevelFinish(bool completed, float score, std::string level,
+void LevelFinish(bool completed, float score, const std::string& level,
                  const EventProperties& properties) {
   if (Sink* sink = CurrentSink()) {
     sink->OnLevelFinish(completed, score, level, properties);

@@ -26,8 +26,8 @@ class Sink {
 };
 
 // `level` is the level number as decimal text, e.g. "3".
-void LevelStart(std::string level);
-void LevelFinish(bool completed, float score, std::string level,
+void LevelStart(const std::string& level);
+void LevelFinish(bool completed, float score, const std::string& level,
                  const EventProperties& properties = {});
 
 // The game placed a level: `level` is the stored level number, `templateLevel` the number the

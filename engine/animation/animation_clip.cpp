@@ -77,7 +77,7 @@ BoundClip BoundClip::Bind(const AnimationClip& clip, const RigBinding& rig) {
   out.loop_ = clip.loop;
   out.length_ = clip.length;
   if (!(clip.length > 0)) {
-    ReportContentProblem(clip, "length", "must be greater than 0; the clip holds its first pose");
+    ReportContentProblem(clip, "length", "expected a length greater than 0");
     out.length_ = 0;
   }
   std::vector<PendingKey<Quat>> rotations;
@@ -88,20 +88,19 @@ BoundClip BoundClip::Bind(const AnimationClip& clip, const RigBinding& rig) {
     const auto* rotationKey = dynamic_cast<const RotationKey*>(record);
     const auto* positionKey = dynamic_cast<const PositionKey*>(record);
     if (rotationKey == nullptr && positionKey == nullptr) {
-      ReportContentProblem(clip, field, "expected a RotationKey or PositionKey record; left out");
+      ReportContentProblem(clip, field, "expected a RotationKey or PositionKey record");
       continue;
     }
     const std::string& boneName = rotationKey ? rotationKey->bone : positionKey->bone;
     float time = rotationKey ? rotationKey->time : positionKey->time;
     int bone = rig.FindBone(boneName);
     if (bone < 0) {
-      ReportContentProblem(clip, field + ".bone",
-                           "the rig has no bone \"" + boneName + "\"; key left out");
+      ReportContentProblem(clip, field + ".bone", "the rig has no bone \"" + boneName + "\"");
       continue;
     }
     if (!(time >= 0 && time <= out.length_)) {
       ReportContentProblem(clip, field + ".time",
-                           "must lie within 0.." + std::to_string(out.length_) + "; clamped");
+                           "must lie within 0.." + std::to_string(out.length_));
       time = std::isnan(time) ? 0 : std::clamp(time, 0.0f, out.length_);
     }
     if (rotationKey) {

@@ -28,6 +28,7 @@ void AnimationSystem::Register(Animator& animator) {
   if (animator.system_ == this) {
     return;
   }
+  animator.systemSlot_ = animators_.size();
   animators_.push_back(&animator);
   animator.system_ = this;
 }
@@ -37,16 +38,20 @@ void AnimationSystem::Unregister(Animator& animator) {
     return;
   }
   animator.system_ = nullptr;
-  auto it = std::find(animators_.begin(), animators_.end(), &animator);
-  if (it == animators_.end()) {
-    return;
-  }
-  if (ticking_) {
-    *it = nullptr;  // the pass walks by index; compacted when it ends
+  // The slot is emptied, not erased: removing the animators of a large hierarchy one by one
+  // would shift the list each time. The next pass closes the gaps in one sweep.
+  if (animator.systemSlot_ < animators_.size() && animators_[animator.systemSlot_] == &animator) {
+    animators_[animator.systemSlot_] = nullptr;
     hasGaps_ = true;
-  } else {
-    animators_.erase(it);
   }
+}
+
+void AnimationSystem::CloseGaps() {
+  std::erase(animators_, nullptr);
+  for (size_t i = 0; i < animators_.size(); ++i) {
+    animators_[i]->systemSlot_ = i;
+  }
+  hasGaps_ = false;
 }
 
 void AnimationSystem::RunPhase(FramePhase phase, float deltaTime) {
@@ -56,7 +61,9 @@ void AnimationSystem::RunPhase(FramePhase phase, float deltaTime) {
 }
 
 void AnimationSystem::Tick(float deltaTime) {
-  ticking_ = true;
+  if (hasGaps_) {
+    CloseGaps();
+  }
   // Animators that appear during the pass (objects made in an IK callback) start next frame.
   size_t count = animators_.size();
   for (size_t i = 0; i < count; ++i) {
@@ -80,10 +87,8 @@ void AnimationSystem::Tick(float deltaTime) {
       animator->ApplyIK();
     }
   }
-  ticking_ = false;
   if (hasGaps_) {
-    std::erase(animators_, nullptr);
-    hasGaps_ = false;
+    CloseGaps();
   }
 }
 

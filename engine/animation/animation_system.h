@@ -29,9 +29,10 @@ class AnimationSystem : public RuntimeService, public FrameHandler {
   void Unregister(Animator& animator);
 
  private:
+  void CloseGaps();
+
   Runtime& runtime_;
-  std::vector<Animator*> animators_;  // null slots are left by removals during a pass
-  bool ticking_ = false;
+  std::vector<Animator*> animators_;  // null slots are left by removals until the next pass
   bool hasGaps_ = false;
 };
 

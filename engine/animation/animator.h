@@ -92,6 +92,7 @@ class Animator : public Component {
   void PlaceBoneObjects(Transform& parent);
 
   AnimationSystem* system_ = nullptr;
+  size_t systemSlot_ = 0;  // index in the system's list while registered
   AnimatorController* boundController_ = nullptr;
   const ControllerBinding* binding_ = nullptr;  // null when nothing can play
   int state_ = -1;

@@ -31,7 +31,7 @@ const ControllerBinding& AnimatorController::binding() {
   binding_ = std::make_unique<ControllerBinding>();
   ControllerBinding& out = *binding_;
   if (rig == nullptr) {
-    ReportContentProblem(*this, "rig", "missing; the controller animates nothing");
+    ReportContentProblem(*this, "rig", "missing: a controller needs a rig");
     return out;
   }
   out.rig = &rig->binding();
@@ -39,16 +39,15 @@ const ControllerBinding& AnimatorController::binding() {
     std::string field = "states[" + std::to_string(i) + "]";
     const auto* state = dynamic_cast<const AnimatorState*>(states[i].get());
     if (state == nullptr) {
-      ReportContentProblem(*this, field, "expected an AnimatorState record; left out");
+      ReportContentProblem(*this, field, "expected an AnimatorState record");
       continue;
     }
     if (state->name.empty()) {
-      ReportContentProblem(*this, field + ".name", "a state needs a name; left out");
+      ReportContentProblem(*this, field + ".name", "a state needs a name");
       continue;
     }
     if (out.FindState(state->name) >= 0) {
-      ReportContentProblem(*this, field + ".name",
-                           "a second state named \"" + state->name + "\"; left out");
+      ReportContentProblem(*this, field + ".name", "a second state named \"" + state->name + "\"");
       continue;
     }
     ControllerBinding::State bound;
@@ -57,7 +56,7 @@ const ControllerBinding& AnimatorController::binding() {
     if (state->clip != nullptr) {
       bound.clip = BoundClip::Bind(*state->clip, *out.rig);
     } else {
-      ReportContentProblem(*this, field + ".clip", "missing; the state shows the rest pose");
+      ReportContentProblem(*this, field + ".clip", "missing: a state needs a clip");
     }
     out.states.push_back(std::move(bound));
   }
@@ -69,9 +68,7 @@ const ControllerBinding& AnimatorController::binding() {
   if (!defaultState.empty()) {
     int found = out.FindState(defaultState);
     if (found < 0) {
-      ReportContentProblem(
-          *this, "defaultState",
-          "no state \"" + defaultState + "\"; starting in \"" + out.states[0].name + "\"");
+      ReportContentProblem(*this, "defaultState", "no state \"" + defaultState + "\"");
     } else {
       out.defaultState = found;
     }

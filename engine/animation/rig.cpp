@@ -72,25 +72,23 @@ void BindBones(Rig& rig, RigBinding& out) {
     std::string field = "bones[" + std::to_string(i) + "]";
     const auto* bone = dynamic_cast<const RigBone*>(rig.bones[i].get());
     if (bone == nullptr) {
-      ReportContentProblem(rig, field, "expected a RigBone record; left out");
+      ReportContentProblem(rig, field, "expected a RigBone record");
       continue;
     }
     if (bone->name.empty()) {
-      ReportContentProblem(rig, field + ".name", "a bone needs a name; left out");
+      ReportContentProblem(rig, field + ".name", "a bone needs a name");
       continue;
     }
     if (out.FindBone(bone->name) >= 0) {
-      ReportContentProblem(rig, field + ".name",
-                           "a second bone named " + Quoted(bone->name) + "; left out");
+      ReportContentProblem(rig, field + ".name", "a second bone named " + Quoted(bone->name));
       continue;
     }
     int parent = -1;
     if (!bone->parent.empty()) {
       parent = out.FindBone(bone->parent);
       if (parent < 0) {
-        ReportContentProblem(
-            rig, field + ".parent",
-            "no bone " + Quoted(bone->parent) + " listed before it; the bone is made a root");
+        ReportContentProblem(rig, field + ".parent",
+                             "no bone " + Quoted(bone->parent) + " listed before it");
       }
     }
     out.names.push_back(bone->name);
@@ -121,16 +119,15 @@ void BindLimb(Rig& rig, const LimbFields& limb, RigBinding& out) {
     if (bones[k] < 0) {
       ReportContentProblem(
           rig, fields[k],
-          (names[k]->empty() ? std::string("missing") : "no bone " + Quoted(*names[k])) +
-              "; the limb gets no IK");
+          names[k]->empty() ? std::string("missing") : "no bone " + Quoted(*names[k]));
       return;
     }
   }
   for (int k = 1; k < 3; ++k) {
     if (out.parents[static_cast<size_t>(bones[k])] != bones[k - 1]) {
-      ReportContentProblem(rig, fields[k],
-                           "bone " + Quoted(*names[k]) + " is not a child of " +
-                               Quoted(*names[k - 1]) + "; the limb gets no IK");
+      ReportContentProblem(
+          rig, fields[k],
+          "bone " + Quoted(*names[k]) + " is not a child of " + Quoted(*names[k - 1]));
       return;
     }
   }

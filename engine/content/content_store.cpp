@@ -78,9 +78,12 @@ void CheckCodePath(std::string_view folder, std::string_view path) {
   }
 }
 
+// Something other than a folder is at the name. A pipe or a device there is not "missing": the
+// reader refuses it by its kind, without waiting on it.
 bool IsFile(const std::filesystem::path& path) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
+  const auto status = std::filesystem::status(path, ec);
+  return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 // Names the file's JSON Schema for editors; the loader ignores it.
@@ -163,6 +166,18 @@ GameObject* ContentStore::LoadPrefab(std::string_view path) {
   return LoadTemplate(TemplateKind::Prefab, path, nullptr, false);
 }
 
+void ContentStore::AddPrefabText(std::string_view path, std::string text) {
+  CheckCodePath("prefabs", path);
+  const std::string file = FileName("prefabs", path);
+  if (auto loaded = files_.find(file); loaded != files_.end()) {
+    if (loaded->second.root != nullptr) {
+      templates_->Destroy(loaded->second.root);
+    }
+    files_.erase(loaded);
+  }
+  madeFiles_[file] = std::move(text);
+}
+
 Asset* ContentStore::LoadAsset(std::string_view path) {
   CheckCodePath("assets", path);
   return LoadAssetFile(path, nullptr);
@@ -207,7 +222,8 @@ GameObject* ContentStore::LoadTemplate(TemplateKind kind, std::string_view path,
     return cached->root;
   }
   const std::filesystem::path full = root_ / file;
-  if (!IsFile(full)) {
+  const auto made = madeFiles_.find(file);
+  if (made == madeFiles_.end() && !IsFile(full)) {
     if (from != nullptr) {
       throw ContentError(from->file, from->jsonPath,
                          "prefab \"" + std::string(path) + "\" not found (no file " + file + ")");
@@ -232,7 +248,8 @@ GameObject* ContentStore::LoadTemplate(TemplateKind kind, std::string_view path,
   Entry& entry = files_[file];  // map nodes stay put while other files are added
   loadedByCall_.push_back(file);
   loading_.push_back(file);
-  Json doc = ReadContentJson(full, file);
+  Json doc =
+      made != madeFiles_.end() ? ParseContentJson(made->second, file) : ReadContentJson(full, file);
   CheckTopLevel(doc, file, "{\"root\": OBJECT}", {"root"});
   auto rootJson = doc.find("root");
   if (rootJson == doc.end()) {

@@ -46,6 +46,11 @@ class ContentStore : public ContentSource {
   Asset* LoadAsset(std::string_view path) override;
   // The root of prefabs/<path>.json; throws ContentError when it is missing.
   GameObject* LoadPrefab(std::string_view path);
+  // Makes `text` the content of prefabs/<path>.json for this store, in place of any file (a level
+  // made by the game itself). A template loaded before from the path is dropped, so nothing may
+  // point into it any more (no live copy of it refers back to it); the next LoadPrefab reads the
+  // new text.
+  void AddPrefabText(std::string_view path, std::string text);
 
   // Checks a whole scene once it is built and resolved, before it can go live: what no single
   // field can say (which objects a scene must hold). Throws ContentError naming `file`.
@@ -96,6 +101,7 @@ class ContentStore : public ContentSource {
   // Declared before the template scene: template components point at assets, so the scene
   // goes first.
   std::unordered_map<std::string, Entry> files_;  // by file name, e.g. "prefabs/enemy.json"
+  std::unordered_map<std::string, std::string> madeFiles_;  // AddPrefabText, by file name
   // Looked up by views of the two strings, so that finding a known place copies nothing.
   struct OriginKey {
     std::string_view file;

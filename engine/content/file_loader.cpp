@@ -44,6 +44,12 @@ size_t CountHierarchy(const GameObject& root) {
 
 void FileLoader::CountObjects(size_t added, const std::string& path) {
   objectCount_ += added;
+  if (scope_ == FileScope::Template && objectCount_ > kMaxObjectsPerTemplate) {
+    Fail(file_, path,
+         "expected at most " + std::to_string(kMaxObjectsPerTemplate) +
+             " objects in one template (instanced copies included: each copy of the template "
+             "builds them all), got more by this entry");
+  }
   if (objectCount_ > kMaxObjectsPerFile) {
     Fail(file_, path,
          "expected at most " + std::to_string(kMaxObjectsPerFile) +
@@ -136,6 +142,11 @@ GameObject* FileLoader::BuildObject(const Json& j, const std::string& path, Scen
     std::string listPath = JoinKey(path, "children");
     if (!v->is_array()) {
       Fail(file_, listPath, "expected an array of objects, got " + Describe(*v));
+    }
+    if (v->size() > kMaxChildrenPerObject) {
+      Fail(file_, listPath,
+           "expected at most " + std::to_string(kMaxChildrenPerObject) +
+               " children on one object, got " + std::to_string(v->size()));
     }
     for (size_t i = 0; i < v->size(); ++i) {
       BuildObject((*v)[i], JoinIndex(listPath, i), scene, &go->transform());

@@ -1,9 +1,7 @@
 #include "engine/content/json_text.h"
 
-#include <fstream>
-#include <system_error>
-
 #include "engine/content/content_error.h"
+#include "engine/core/regular_file.h"
 
 namespace engine {
 namespace {
@@ -89,30 +87,22 @@ nlohmann::json ParseContentJson(std::string_view text, const std::string& file) 
 }
 
 nlohmann::json ReadContentJson(const std::filesystem::path& fullPath, const std::string& file) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(fullPath, ec)) {
-    throw ContentError(file, "", "file not found");
+  FileReadResult read = ReadRegularFile(fullPath, kMaxContentFileBytes);
+  switch (read.status) {
+    case FileReadStatus::Ok:
+      return ParseContentJson(read.bytes, file);
+    case FileReadStatus::Missing:
+      throw ContentError(file, "", "file not found");
+    case FileReadStatus::TooLarge:
+      throw ContentError(file, "",
+                         "file is larger than the " +
+                             std::to_string(kMaxContentFileBytes / (1024 * 1024)) +
+                             " MiB a content file may have");
+    case FileReadStatus::NotRegular:
+    case FileReadStatus::Unreadable:
+      break;
   }
-  uintmax_t size = std::filesystem::file_size(fullPath, ec);
-  if (ec) {
-    throw ContentError(file, "", "cannot read the file: " + ec.message());
-  }
-  if (size > kMaxContentFileBytes) {
-    throw ContentError(file, "", TooLarge(size));
-  }
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) {
-    throw ContentError(file, "", "cannot open the file");
-  }
-  // Read at most one byte past the cap, in case the file grew since its size was taken.
-  std::string text;
-  text.resize(static_cast<size_t>(size) + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (in.bad()) {
-    throw ContentError(file, "", "cannot read the file");
-  }
-  return ParseContentJson(text, file);
+  throw ContentError(file, "", read.reason);
 }
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/printable.h"
+
 namespace engine::Log {
 namespace {
 
@@ -44,8 +46,9 @@ int AddSink(Sink sink) {
 }
 
 void WriteToStderr(LogLevel level, std::string_view text) {
-  std::fprintf(stderr, "%s: %.*s\n", level == LogLevel::Error ? "error" : "info",
-               static_cast<int>(text.size()), text.data());
+  // Log lines quote content (keys, names, paths): its control characters are shown, not sent.
+  const std::string shown = ShowControlCharacters(text);
+  std::fprintf(stderr, "%s: %s\n", level == LogLevel::Error ? "error" : "info", shown.c_str());
 }
 
 void RemoveSink(int id) {

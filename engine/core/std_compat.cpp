@@ -27,7 +27,8 @@ std::to_chars_result Copy(char* first, char* last, const std::string& text) {
   if (static_cast<size_t>(last - first) < text.size()) {
     return {last, std::errc::value_too_large};
   }
-  std::memcpy(first, text.data(), text.size());
+  // Like std::to_chars, the digits are not followed by a terminating zero.
+  std::memcpy(first, text.data(), text.size());  // NOLINT(bugprone-not-null-terminated-result)
   return {first + text.size(), std::errc{}};
 }
 
@@ -93,8 +94,8 @@ std::to_chars_result ToCharsShortest(char* first, char* last, Float value) {
     std::snprintf(integer, sizeof integer, "%.0f", std::fabs(static_cast<double>(value)));
     fixed = integer;
   } else if (exponent >= 0) {
-    fixed = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
-            digits.substr(static_cast<size_t>(exponent + 1));
+    fixed = digits.substr(0, static_cast<size_t>(exponent) + 1) + "." +
+            digits.substr(static_cast<size_t>(exponent) + 1);
   } else {
     fixed = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
   }

@@ -4,9 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "engine/core/regular_file.h"
 
 #include "engine/core/std_compat.h"
 
@@ -14,7 +13,7 @@ namespace engine {
 namespace {
 
 // Scripts are short recordings; anything larger is refused before it is read.
-constexpr std::uintmax_t kMaxScriptBytes = 4u << 20;
+constexpr size_t kMaxScriptBytes = 4u << 20;
 
 std::string_view Trim(std::string_view s) {
   size_t begin = s.find_first_not_of(" \t\r");
@@ -84,25 +83,23 @@ class LineParser {
 
 }  // namespace
 
-ScriptedInputSource ScriptedInputSource::FromFile(const std::string& path) {
-  std::error_code error;
-  std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) {
-    throw InputScriptError(path + ": cannot read the input script: " + error.message());
-  }
-  if (size > kMaxScriptBytes) {
+std::string ScriptedInputSource::ReadFile(const std::string& path) {
+  FileReadResult read = ReadRegularFile(path, kMaxScriptBytes);
+  if (read.status == FileReadStatus::TooLarge) {
     throw InputScriptError(path + ": the input script is larger than 4 MiB");
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    throw InputScriptError(path + ": cannot open the input script");
+  if (!read) {
+    throw InputScriptError(path + ": cannot read the input script: " + read.reason);
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  return FromText(text.str(), path);
+  return std::move(read.bytes);
 }
 
-ScriptedInputSource ScriptedInputSource::FromText(std::string_view text, std::string fileName) {
+ScriptedInputSource ScriptedInputSource::FromFile(const std::string& path) {
+  return FromText(ReadFile(path), path);
+}
+
+ScriptedInputSource ScriptedInputSource::FromText(std::string_view text,
+                                                  const std::string& fileName) {
   std::vector<Event> events;
   bool down = false;
   int lineNumber = 0;

@@ -38,8 +38,11 @@ class ScriptedInputSource : public InputSource {
 
   // Throws InputScriptError when the file cannot be read or a line is bad.
   static ScriptedInputSource FromFile(const std::string& path);
+  // The text of a script file: a regular file of at most 4 MiB, opened without blocking.
+  // Throws InputScriptError naming `path` otherwise.
+  static std::string ReadFile(const std::string& path);
   // `fileName` is only used in error messages.
-  static ScriptedInputSource FromText(std::string_view text, std::string fileName);
+  static ScriptedInputSource FromText(std::string_view text, const std::string& fileName);
 
   const std::vector<Event>& events() const { return events_; }
   // Frame of the last event; 0 for a script without events.

@@ -158,8 +158,8 @@ bool RasteriseTile(rcContext& ctx, NavMeshData& data, const WalkableGeometry& ge
       // More floors stacked in one tile than the cache was sized for: the extra ones are left
       // out rather than failing the whole level.
       Log::Error(
-          Format("navigation mesh build: tile (%g, %g) has more stacked floors than fit; "
-                 "the upper ones are left out",
+          Format("navigation mesh build: tile (%g, %g) has more stacked floors than one tile "
+                 "can hold",
                  tx, tz));
       break;
     }

@@ -93,8 +93,7 @@ void NavigationWorld::UpdateParameters(NavMeshAgent& agent, bool force) {
       agent.warnedParams_ = true;
       Log::Error(ContentMessage(agent, field,
                                 "expected a number from " + NumberText(lo) + " to " +
-                                    NumberText(hi) + ", got " + NumberText(value) +
-                                    "; the nearest allowed value is used"));
+                                    NumberText(hi) + ", got " + NumberText(value)));
     }
     return std::isnan(value) ? lo : std::clamp(value, lo, hi);
   };

@@ -55,6 +55,9 @@ struct BodyProxy {
   std::vector<ColliderProxy*> triggers;
   Vec3 centerOfMass{};     // the Bullet body's origin in the object's frame, in world units
   bool kinematic = false;  // as built
+  // The outermost object above (or at) this body's that carries a Rigidbody, as built: the
+  // bodies of one moving assembly (a character and the parts it carries) share it.
+  const GameObject* assembly = nullptr;
   bool built = false;
   bool inWorld = false;
   bool dirty = false;  // waits in Impl::dirtyBodies to be rebuilt
@@ -62,7 +65,12 @@ struct BodyProxy {
 };
 
 // Pairs are formed only between objects whose layers collide, never within one body, never
-// between two objects without a body, and between solids only when one is a dynamic body.
+// between two objects without a body, never between kinematic bodies of one assembly (parts a
+// script moves together cannot meet each other, and a thousand of them would make a million
+// pairs), and between solids only when one is a dynamic body.
+// The outermost object above (or at) the body's own that carries a Rigidbody.
+const GameObject* AssemblyOf(const Rigidbody& rb);
+
 class PairFilter : public btOverlapFilterCallback {
  public:
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;

@@ -29,8 +29,7 @@ ShapeDesc Sanitized(ShapeDesc s, const Collider& collider, Vec3 scale) {
     Log::Error(ContentMessage(collider, "",
                               "expected a size that stays a finite number at the object's scale (" +
                                   NumberText(scale.x) + ", " + NumberText(scale.y) + ", " +
-                                  NumberText(scale.z) +
-                                  "), got one past the range of float; using a point-sized shape"));
+                                  NumberText(scale.z) + "), got one past the range of float"));
     s.halfExtents = {};
     s.radius = 0;
     s.halfHeight = 0;
@@ -83,8 +82,7 @@ float ValidMass(const Rigidbody& rb) {
   if (std::isfinite(rb.mass) && rb.mass > 0) {
     return rb.mass;
   }
-  Log::Error(ContentMessage(
-      rb, "mass", "expected a positive number, got " + NumberText(rb.mass) + "; using 1"));
+  Log::Error(ContentMessage(rb, "mass", "expected a positive number, got " + NumberText(rb.mass)));
   return 1;
 }
 
@@ -104,6 +102,16 @@ Role RoleOf(const btBroadphaseProxy* proxy) {
 
 }  // namespace
 
+const GameObject* AssemblyOf(const Rigidbody& rb) {
+  const GameObject* assembly = rb.gameObject();
+  for (const Transform* t = rb.gameObject()->transform().parent(); t != nullptr; t = t->parent()) {
+    if (t->gameObject()->GetComponent<Rigidbody>() != nullptr) {
+      assembly = t->gameObject();
+    }
+  }
+  return assembly;
+}
+
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
       (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) {
@@ -115,6 +123,10 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return false;
   }
   if (a.body == b.body) {
+    return false;
+  }
+  if (a.body != nullptr && b.body != nullptr && a.body->rigidbody->isKinematic &&
+      b.body->rigidbody->isKinematic && a.body->assembly == b.body->assembly) {
     return false;
   }
   if (a.trigger || b.trigger) {
@@ -310,6 +322,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyProxy& bp) {
 
   bool wasDynamic = bp.built && !bp.kinematic;
   bp.kinematic = rb.isKinematic;
+  bp.assembly = AssemblyOf(rb);
   if (!bp.body) {
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
     bp.body = std::make_unique<btRigidBody>(info);

@@ -236,6 +236,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   bp->index = impl_->bodies.size();
   body.world_ = this;
   body.proxy_ = bp.get();
+  bp->assembly = AssemblyOf(body);
   impl_->MarkDirty(*bp);
   impl_->bodies.push_back(std::move(bp));
   // Colliders below it may have been built as static, or as part of a parent's body.

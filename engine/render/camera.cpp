@@ -54,14 +54,26 @@ Camera* Camera::main() {
   return cameras.empty() ? nullptr : cameras.front();
 }
 
+Rect2D Camera::PixelViewport() const {
+  const float w = static_cast<float>(Screen::width());
+  const float h = static_cast<float>(Screen::height());
+  // A viewport of no size would divide by zero below; it is read as the whole screen.
+  if (!(viewport.width > 0 && viewport.height > 0)) {
+    return {0, 0, w, h};
+  }
+  return {viewport.x * w, viewport.y * h, viewport.width * w, viewport.height * h};
+}
+
 float Camera::aspect() const {
-  return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+  const Rect2D pixels = PixelViewport();
+  return pixels.width / pixels.height;
 }
 
 Ray Camera::ScreenPointToRay(Vec3 screenPixels) const {
   const float tanHalf = TanHalfFov(fieldOfView);
-  const float ndcX = 2 * screenPixels.x / static_cast<float>(Screen::width()) - 1;
-  const float ndcY = 2 * screenPixels.y / static_cast<float>(Screen::height()) - 1;
+  const Rect2D pixels = PixelViewport();
+  const float ndcX = 2 * (screenPixels.x - pixels.x) / pixels.width - 1;
+  const float ndcY = 2 * (screenPixels.y - pixels.y) / pixels.height - 1;
   const Transform& t = *transform();
   const Quat rotation = t.rotation();
   // Direction in the camera's frame, scaled so that its forward component is 1.
@@ -82,8 +94,9 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
   }
   const float ndcX = local.x / (local.z * tanHalf * aspect());
   const float ndcY = local.y / (local.z * tanHalf);
-  return {(ndcX + 1) * 0.5f * static_cast<float>(Screen::width()),
-          (ndcY + 1) * 0.5f * static_cast<float>(Screen::height()), local.z};
+  const Rect2D pixels = PixelViewport();
+  return {pixels.x + (ndcX + 1) * 0.5f * pixels.width, pixels.y + (ndcY + 1) * 0.5f * pixels.height,
+          local.z};
 }
 
 void Camera::ViewMatrix(float out[16]) const {

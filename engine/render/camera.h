@@ -4,6 +4,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/vec.h"
+#include "engine/render/draw2d.h"
 #include "engine/render/ray.h"
 #include "engine/scene/component.h"
 #include "engine/scene/reflected.h"
@@ -18,8 +19,9 @@ enum DepthTextureMode : int32_t {
   DepthTextureMotionVectors = 4,
 };
 
-// A perspective camera looking along its object's forward (+z), up along its up. It draws to
-// the whole engine::Screen.
+// A perspective camera looking along its object's forward (+z), up along its up. It draws into
+// `viewport`, a share of engine::Screen (the whole screen by default); its aspect is that of
+// the viewport, so a smaller viewport shows the same height of the view in fewer pixels.
 class Camera : public Component {
  public:
   LT_REFLECT_DECLARE()
@@ -29,6 +31,9 @@ class Camera : public Component {
   float farClip = 1000;
   Color clearColor{0.53f, 0.8f, 0.95f, 1};
   int32_t depthTextureMode = DepthTextureNone;
+  // Shares 0..1 of the screen's width and height, origin bottom-left; set by code (a view that
+  // keeps part of the screen for what is drawn over it), not authored.
+  Rect2D viewport{0, 0, 1, 1};
 
   void OnEnable() override;
   void OnDisable() override;
@@ -39,6 +44,8 @@ class Camera : public Component {
   static Camera* main();
 
   float aspect() const;
+  // The viewport in screen pixels.
+  Rect2D PixelViewport() const;
   // The ray from the near plane through a screen point in pixels (origin bottom-left, z
   // ignored). Points off the screen give rays outside the view, by the same projection.
   Ray ScreenPointToRay(Vec3 screenPixels) const;

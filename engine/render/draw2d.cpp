@@ -1,5 +1,7 @@
 #include "engine/render/draw2d.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {

@@ -1,6 +1,7 @@
 #include "engine/render/hole_geometry.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace engine {
 namespace {
@@ -8,6 +9,17 @@ namespace {
 Color Shade(Color c, float factor) {
   return {c.r * factor, c.g * factor, c.b * factor, 1};
 }
+
+void ClearMesh(Mesh& out) {
+  out.EditVertices().clear();
+  out.EditNormals().clear();
+  out.EditColors().clear();
+  out.EditTriangles().clear();
+  out.EditUvs().clear();
+}
+
+// Corners of the round cap at each outline point: enough that a band 0.1 wide shows no facets.
+constexpr int kCapCorners = 10;
 
 }  // namespace
 
@@ -58,6 +70,56 @@ void BuildHoleWalls(const std::vector<Vec3>& outline, float depth, Color wallCol
   for (size_t i = 1; i + 1 < n; ++i) {
     triangles.insert(triangles.end(),
                      {first, first + static_cast<int>(i), first + static_cast<int>(i) + 1});
+  }
+  out.RecalculateBounds();
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void BuildHoleRim(const std::vector<Vec3>& outline, float width, Mesh& out) {
+  ClearMesh(out);
+  const size_t n = outline.size();
+  if (n < 3 || !(width > 0)) {
+    out.RecalculateBounds();
+    return;
+  }
+  std::vector<Vec3>& vertices = out.EditVertices();
+  std::vector<Vec3>& normals = out.EditNormals();
+  std::vector<Color>& colors = out.EditColors();
+  std::vector<int>& triangles = out.EditTriangles();
+  const Color white{1, 1, 1, 1};
+  auto add = [&](Vec3 at) {
+    vertices.push_back(at);
+    normals.push_back(Vec3::Up());
+    colors.push_back(white);
+    return static_cast<int>(vertices.size()) - 1;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    const Vec3 a = outline[i];
+    const Vec3 b = outline[(i + 1) % n];
+    const Vec3 dir = Vec3{b.x - a.x, 0, b.z - a.z}.Normalized();
+    if (dir.SqrLength() == 0) {
+      continue;
+    }
+    const Vec3 side{-dir.z * width, 0, dir.x * width};
+    const int base = add(a + side);
+    add(b + side);
+    add(b - side);
+    add(a - side);
+    triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const int centre = add(outline[i]);
+    for (int k = 0; k < kCapCorners; ++k) {
+      const float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(k) / kCapCorners;
+      add(outline[i] + Vec3{width * std::cos(angle), 0, width * std::sin(angle)});
+    }
+    for (int k = 0; k < kCapCorners; ++k) {
+      triangles.insert(triangles.end(),
+                       {centre, centre + 1 + k, centre + 1 + (k + 1) % kCapCorners});
+    }
   }
   out.RecalculateBounds();
 }

@@ -14,4 +14,11 @@ namespace engine {
 // meant to be drawn. `out` is overwritten; an outline of fewer than 3 points gives an empty mesh.
 void BuildHoleWalls(const std::vector<Vec3>& outline, float depth, Color wallColor, Mesh& out);
 
+// The rim of a hole cut along `outline`: a flat band on the ground `width` units to either side
+// of every edge, with a round cap at every point so that sharp turns stay closed. The back end
+// draws it only outside every hole, so what shows is one band of `width` around the opening,
+// and where two holes overlap their rims never cross the opening they share. White; the
+// back end tints it. `out` is overwritten; fewer than 3 points give an empty mesh.
+void BuildHoleRim(const std::vector<Vec3>& outline, float width, Mesh& out);
+
 }  // namespace engine

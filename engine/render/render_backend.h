@@ -28,6 +28,10 @@ struct HoleCommand {
   float model[16];
   Color wallColor;
   float depth = 3;  // world units the walls reach below the outline
+  // The band drawn on the ground around the opening, world units wide (0: none), and its
+  // colour; it lasts, and shrinks, with the hole.
+  float rimWidth = 0;
+  Color rimColor{0.98f, 0.98f, 0.95f, 1};
 };
 
 // A soft dark disc on the ground.
@@ -43,6 +47,9 @@ struct FrameView {
   Vec3 cameraPosition;
   Color clearColor;
   int width = 0, height = 0;  // pixels
+  // Where the 3D scene is drawn, pixels from the bottom left (the whole screen when zero):
+  // the camera's viewport. Overlays always cover the whole screen.
+  int viewportX = 0, viewportY = 0, viewportWidth = 0, viewportHeight = 0;
   int depthTextureMode = 0;
   Vec3 lightDirection{0, -1, 0};  // unit, the way the light travels
   Color lightColor;

@@ -1,6 +1,7 @@
 #include "engine/render/render_world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/log.h"
@@ -131,6 +132,11 @@ void RenderWorld::Render(Runtime& runtime) {
     CheckCamera(camera);
     camera->ViewMatrix(view.view);
     camera->ProjectionMatrix(view.projection);
+    const Rect2D pixels = camera->PixelViewport();
+    view.viewportX = static_cast<int>(std::lround(pixels.x));
+    view.viewportY = static_cast<int>(std::lround(pixels.y));
+    view.viewportWidth = static_cast<int>(std::lround(pixels.width));
+    view.viewportHeight = static_cast<int>(std::lround(pixels.height));
     view.cameraPosition = camera->transform()->position();
     ShakeView(view);
     view.clearColor = camera->clearColor;
@@ -291,6 +297,7 @@ void RenderWorld::Collect(const Scene& scene) {
         std::memcpy(hole.model, command.model, sizeof hole.model);
         hole.wallColor = command.color;
         hole.depth = material != nullptr ? material->GetFloat("_Depth", 3) : 3;
+        hole.rimWidth = material != nullptr ? material->GetFloat("_RimWidth", 0) : 0;
         frame_.holes.push_back(hole);
       } else if (material != nullptr && material->ground) {
         frame_.ground.push_back(command);

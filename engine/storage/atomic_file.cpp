@@ -8,6 +8,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/core/regular_file.h"
+
 namespace engine::storage_detail {
 namespace {
 
@@ -104,29 +106,14 @@ int RemoveStaleTemporaries(const std::filesystem::path& path) {
 }
 
 std::filesystem::path KeepCopyBeside(const std::filesystem::path& source, std::string& error) {
-  int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
-    error = Reason("cannot read", source, errno);
+  // A kept copy is at most what a reader would have refused to read: a little over its cap.
+  constexpr size_t kMaxCopyBytes = size_t{64} << 20;
+  FileReadResult read = ReadRegularFile(source, kMaxCopyBytes);
+  if (!read) {
+    error = "cannot read " + source.string() + ": " + read.reason;
     return {};
   }
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n < 0) {
-      error = Reason("cannot read", source, errno);
-      ::close(in);
-      return {};
-    }
-    if (n == 0) {
-      break;
-    }
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(in);
+  const std::string& bytes = read.bytes;
 
   // O_EXCL makes taking a name and checking that it is free one step.
   constexpr int kMaxCopies = 1000;
@@ -152,6 +139,28 @@ std::filesystem::path KeepCopyBeside(const std::filesystem::path& source, std::s
     return copy;
   }
   error = "no free name for a copy of " + source.string() + " (.bad to .bad." +
+          std::to_string(kMaxCopies - 1) + " all exist)";
+  return {};
+}
+
+std::filesystem::path MoveAside(const std::filesystem::path& source, std::string& error) {
+  constexpr int kMaxCopies = 1000;
+  for (int i = 0; i < kMaxCopies; ++i) {
+    std::filesystem::path aside = source;
+    aside += i == 0 ? std::string(".bad") : ".bad." + std::to_string(i);
+    // A second name for the entry itself (linkat without AT_SYMLINK_FOLLOW links a link, not
+    // what it names), then the first name goes: taking the new name fails on one that exists.
+    if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, aside.c_str(), 0) == 0) {
+      ::unlink(source.c_str());
+      SyncDirectory(aside.parent_path());
+      return aside;
+    }
+    if (errno != EEXIST) {
+      error = Reason("cannot move " + source.string() + " to", aside, errno);
+      return {};
+    }
+  }
+  error = "no free name to move " + source.string() + " aside (.bad to .bad." +
           std::to_string(kMaxCopies - 1) + " all exist)";
   return {};
 }

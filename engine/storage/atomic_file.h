@@ -21,6 +21,12 @@ int RemoveStaleTemporaries(const std::filesystem::path& path);
 
 // Copies `source` to the first free name of `source`.bad, `source`.bad.1, `source`.bad.2, ...
 // never replacing an existing file. Returns the name used, or an empty path with `error` set.
+// Only a regular file is copied (a pipe or a device is refused, never waited on).
 std::filesystem::path KeepCopyBeside(const std::filesystem::path& source, std::string& error);
+
+// Renames `source` itself (a link, a pipe, a device node, a file too large to copy) to the first
+// free name of `source`.bad, `source`.bad.1, ..., never replacing an existing name and never
+// opening what it names. Returns the name used, or an empty path with `error` set.
+std::filesystem::path MoveAside(const std::filesystem::path& source, std::string& error);
 
 }  // namespace engine::storage_detail

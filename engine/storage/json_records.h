@@ -16,6 +16,10 @@ struct JsonField {
   std::string_view name;
   V T::*member;
 };
+// Written out for compilers without class template argument deduction for aggregates (clang 14,
+// which clangd and clang-tidy use).
+template <class T, class V>
+JsonField(std::string_view, V T::*) -> JsonField<T, V>;
 
 // Why a text could not be read into a record. `field` is empty when the text as a whole was
 // wrong (not JSON, not an object).

@@ -1,12 +1,11 @@
 #include "engine/storage/preferences.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/core/regular_file.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/flat_json.h"
 
@@ -32,33 +31,35 @@ Preferences::Preferences(std::filesystem::path dataDir)
 }
 
 void Preferences::Load() {
-  std::error_code ec;
-  auto status = std::filesystem::status(path_, ec);
-  if (!std::filesystem::exists(status)) {
-    return;
-  }
-  if (std::filesystem::is_directory(status)) {
-    keepFileReason_ = "it is a folder";
-    LogFailureOnce(path_.string() + ": is a folder, not a preferences file; starting with " +
-                   "empty preferences, which will not be saved");
-    return;
-  }
-  auto size = std::filesystem::file_size(path_, ec);
-  if (!ec && size > kMaxFileBytes) {
-    KeepUnreadableFile("larger than 4 MiB; starting with empty preferences");
-    return;
-  }
-  std::ifstream in(path_, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (!in.good() && !in.eof()) {
-    keepFileReason_ = "it could not be read";
-    LogFailureOnce(path_.string() + ": cannot be read; starting with empty preferences, which " +
-                   "will not be saved so that the file is not lost");
-    return;
+  FileReadResult read = ReadRegularFile(path_, kMaxFileBytes);
+  switch (read.status) {
+    case FileReadStatus::Ok:
+      break;
+    case FileReadStatus::Missing:
+      return;
+    case FileReadStatus::NotRegular: {
+      std::error_code ec;
+      if (std::filesystem::is_directory(path_, ec)) {
+        keepFileReason_ = "it is a folder";
+        LogFailureOnce(path_.string() + ": is a folder, not a preferences file; starting with " +
+                       "empty preferences, which will not be saved");
+        return;
+      }
+      // A pipe, a device or a link to one: never read, moved aside as it is.
+      KeepUnreadableFile(read.reason + "; starting with empty preferences", /*moveAside=*/true);
+      return;
+    }
+    case FileReadStatus::TooLarge:
+      KeepUnreadableFile("larger than 4 MiB; starting with empty preferences", /*moveAside=*/true);
+      return;
+    case FileReadStatus::Unreadable:
+      keepFileReason_ = "it could not be read";
+      LogFailureOnce(path_.string() + ": " + read.reason + "; starting with empty preferences, " +
+                     "which will not be saved so that the file is not lost");
+      return;
   }
 
-  storage_detail::FlatObject parsed = storage_detail::ParseFlatObject(bytes.str());
+  storage_detail::FlatObject parsed = storage_detail::ParseFlatObject(read.bytes);
   std::string problem = parsed.ok ? "" : parsed.error;
   for (const auto& member : parsed.members) {
     if (member.value.kind != storage_detail::FlatKind::String) {
@@ -76,13 +77,14 @@ void Preferences::Load() {
   }
 }
 
-void Preferences::KeepUnreadableFile(const std::string& what) {
+void Preferences::KeepUnreadableFile(const std::string& what, bool moveAside) {
   if (fileKept_) {
     Log::Error(path_.string() + ": " + what);
     return;
   }
   std::string error;
-  std::filesystem::path copy = storage_detail::KeepCopyBeside(path_, error);
+  std::filesystem::path copy = moveAside ? storage_detail::MoveAside(path_, error)
+                                         : storage_detail::KeepCopyBeside(path_, error);
   if (copy.empty()) {
     keepFileReason_ = "it could not be read and no copy of it could be kept";
     Log::Error(path_.string() + ": " + what + "; no copy could be kept (" + error +

@@ -52,8 +52,10 @@ class Preferences : public RuntimeService {
 
  private:
   void Load();
-  // Keeps a copy of the file on disk and logs `what`; blocks overwriting when no copy is made.
-  void KeepUnreadableFile(const std::string& what);
+  // Keeps a copy of the file on disk (or, with `moveAside`, the file itself under the kept name:
+  // for what cannot or should not be copied) and logs `what`; blocks overwriting when neither
+  // works.
+  void KeepUnreadableFile(const std::string& what, bool moveAside = false);
   void MarkChanged(std::string_view key);
   void LogFailureOnce(const std::string& line);
 

@@ -90,20 +90,20 @@ void CanvasScaler::Awake() {
   if (uiScaleMode != ConstantPixelSize && uiScaleMode != ScaleWithScreenSize) {
     Log::Error(ContentMessage(*this, "uiScaleMode",
                               "expected 0 (ConstantPixelSize) or 1 (ScaleWithScreenSize), got " +
-                                  std::to_string(uiScaleMode) + "; using scale 1"));
+                                  std::to_string(uiScaleMode)));
   }
   if (uiScaleMode == ScaleWithScreenSize &&
       (referenceResolution.x <= 0 || referenceResolution.y <= 0)) {
     Log::Error(ContentMessage(*this, "referenceResolution",
                               "expected a width and a height greater than 0, got [" +
                                   NumberText(referenceResolution.x) + ", " +
-                                  NumberText(referenceResolution.y) + "]; using scale 1"));
+                                  NumberText(referenceResolution.y) + "]"));
   }
   if (screenMatchMode < MatchWidthOrHeight || screenMatchMode > MatchShortSide) {
     Log::Error(ContentMessage(*this, "screenMatchMode",
                               "expected 0 (MatchWidthOrHeight), 1 (Expand), 2 (Shrink) or 3 "
                               "(MatchShortSide), got " +
-                                  std::to_string(screenMatchMode) + "; using 0"));
+                                  std::to_string(screenMatchMode)));
   }
 }
 

@@ -67,9 +67,9 @@ float LineWidth(const UiBakedFont& font, const std::string& s, size_t begin, siz
 
 void Text::Awake() {
   if (alignment < UpperLeft || alignment > LowerRight) {
-    Log::Error(ContentMessage(*this, "alignment",
-                              "expected 0 to 8 (UpperLeft to LowerRight), got " +
-                                  std::to_string(alignment) + "; using UpperLeft"));
+    Log::Error(ContentMessage(
+        *this, "alignment",
+        "expected 0 to 8 (UpperLeft to LowerRight), got " + std::to_string(alignment)));
   }
   if (fontSize <= 0) {
     Log::Error(ContentMessage(

@@ -55,7 +55,7 @@ std::unique_ptr<UiBitmap> MakeRoundedRect() {
   auto bitmap = std::make_unique<UiBitmap>();
   bitmap->width = kRoundedSide;
   bitmap->height = kRoundedSide;
-  bitmap->pixels.resize(static_cast<size_t>(kRoundedSide * kRoundedSide * 4));
+  bitmap->pixels.resize(static_cast<size_t>(kRoundedSide) * kRoundedSide * 4);
   const float radius = kRoundedSide / 2.0f;
   for (int y = 0; y < kRoundedSide; ++y) {
     for (int x = 0; x < kRoundedSide; ++x) {
@@ -63,7 +63,7 @@ std::unique_ptr<UiBitmap> MakeRoundedRect() {
       float dy = static_cast<float>(y) + 0.5f - radius;
       // One pixel of soft edge keeps the outline smooth.
       float coverage = std::clamp(radius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
-      uint8_t* px = &bitmap->pixels[static_cast<size_t>((y * kRoundedSide + x) * 4)];
+      uint8_t* px = &bitmap->pixels[(static_cast<size_t>(y) * kRoundedSide + x) * 4];
       px[0] = px[1] = px[2] = 255;
       px[3] = static_cast<uint8_t>(std::lround(coverage * 255));
     }

@@ -19,7 +19,10 @@ class IComponent {
   IComponent() = default;
   // A copy belongs to no entity until one adopts it.
   IComponent(const IComponent&) : owner_(nullptr) {}
-  IComponent& operator=(const IComponent&) { return *this; }
+  // Assigning values keeps this record's owner, so assigning a record to itself is harmless.
+  IComponent& operator=(const IComponent&) {  // NOLINT(bugprone-unhandled-self-assignment)
+    return *this;
+  }
 
  private:
   Entity* owner_ = nullptr;

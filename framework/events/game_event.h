@@ -54,6 +54,9 @@ class GameEvent {
   Communicator<Entity*> onAnimatorIK;
   Communicator<Entity*> onDropObj;  // an enemy or obstacle fell into a hole
   Communicator<> onDroppedSuccess;  // something fell this frame (at most once per hole)
+  // Told by the enemy AI for presentation; nothing in the rules listens.
+  Communicator<Entity*> onEnemySpotted;  // an enemy saw the character and starts chasing
+  Communicator<Entity*> onEnemyHop;      // a hopping enemy took off
 };
 
 }  // namespace RuvoUtility

@@ -14,6 +14,7 @@
 #include "game/components/character_component.h"
 #include "game/components/cutter_component.h"
 #include "game/components/enemy_component.h"
+#include "game/components/enemy_kind.h"
 #include "game/components/field_component.h"
 #include "game/components/hole_component.h"
 #include "game/components/ik_component.h"
@@ -45,6 +46,14 @@ LT_REFLECT(EnemyComponent, "EnemyComponent",
                .Field("isFound", &EnemyComponent::isFound)
                .Field("isDrop", &EnemyComponent::isDrop)
                .Field("dropTime", &EnemyComponent::dropTime))
+
+LT_REFLECT(EnemyKind, "EnemyKind",
+           t.Field("bodyMat", &EnemyKind::bodyMat)
+               .Field("eyeLen", &EnemyKind::eyeLen)
+               .Field("hopEvery", &EnemyKind::hopEvery)
+               .Field("hopSeconds", &EnemyKind::hopSeconds)
+               .Field("hopHeight", &EnemyKind::hopHeight)
+               .Field("sound", &EnemyKind::sound))
 
 LT_REFLECT(FieldComponent, "FieldComponent",
            t.Field("navMeshSurface", &FieldComponent::navMeshSurface).Required())

@@ -18,4 +18,5 @@ LT_REFLECT(GameSettings, "GameSettings",
                .Field("enemyMoveSpeed", &GameSettings::enemyMoveSpeed)
                .Field("eyeLen", &GameSettings::eyeLen)
                .Field("enemyMat", &GameSettings::enemyMat)
-               .Field("nutralMat", &GameSettings::nutralMat))
+               .Field("nutralMat", &GameSettings::nutralMat)
+               .Field("endlessLevels", &GameSettings::endlessLevels))

@@ -28,4 +28,7 @@ class GameSettings : public engine::Asset {
   float eyeLen = 5;                                 // length of an enemy's sight rays
   engine::Material* enemyMat = nullptr;             // an enemy's body when spawned
   engine::Material* nutralMat = nullptr;            // an enemy's body once it has dropped
+  // Past the highest authored level: true plays levels the generator makes and the bot has
+  // proven; false picks a random authored template, as for a gap in the numbering.
+  bool endlessLevels = true;
 };

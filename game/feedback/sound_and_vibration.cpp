@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/content/content_error.h"
+#include "engine/content/content_store.h"
 #include "engine/platform/audio/mixer.h"
+#include "engine/platform/audio/sound_effect.h"
 #include "engine/platform/haptics/haptics_device.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/ui_system.h"
+#include "framework/ecs/entity.h"
 #include "framework/events/game_event.h"
+#include "game/components/enemy_kind.h"
 #include "game/components/player_component.h"
 
 namespace {
@@ -31,7 +36,8 @@ constexpr float kClearDelay = 0.45f;
 
 SoundAndVibration::SoundAndVibration(engine::ContentStore& content, engine::UiSystem* ui,
                                      const FeedbackSwitches& switches)
-    : mixer_(std::make_unique<engine::Mixer>(kSampleRate)),
+    : content_(content),
+      mixer_(std::make_unique<engine::Mixer>(kSampleRate)),
       sounds_(content, kSampleRate),
       switches_(switches) {
   if (ui != nullptr) {
@@ -48,6 +54,9 @@ void SoundAndVibration::Join(const FollowedLevel& level, engine::SubscriptionLis
   subscriptions.Add(
       level.events.onTriggerEnter.Subscribe(this, &SoundAndVibration::OnTriggerEnter));
   subscriptions.Add(level.events.onGameCleared.Subscribe(this, &SoundAndVibration::OnGameCleared));
+  subscriptions.Add(level.events.onAddEntity.Subscribe(this, &SoundAndVibration::OnAddEntity));
+  subscriptions.Add(level.events.onEnemySpotted.Subscribe(this, &SoundAndVibration::OnEnemyCry));
+  subscriptions.Add(level.events.onEnemyHop.Subscribe(this, &SoundAndVibration::OnEnemyCry));
   player_ = &level.player;
   playerData_ = level.playerData;
   lastPlayerPosition_ = player_->position();
@@ -188,4 +197,31 @@ void SoundAndVibration::OnGameCleared(bool isResult) {
   // The winning drop is raised in the same call; its sound comes first (PlayEnding).
   over_ = true;
   ending_ = isResult ? Ending::Cleared : Ending::Failed;
+}
+
+void SoundAndVibration::OnAddEntity(RuvoUtility::Entity* entity) {
+  const EnemyKind* kind = entity != nullptr ? entity->GetComponent<EnemyKind>() : nullptr;
+  if (kind == nullptr || kind->sound.empty() || kindSounds_.contains(kind->sound)) {
+    return;
+  }
+  const std::string file = "assets/" + kind->sound + ".json";
+  auto* effect = dynamic_cast<engine::SoundEffect*>(content_.LoadAsset(kind->sound));
+  if (effect == nullptr) {
+    throw engine::ContentError(file, "type", "expected \"SoundEffect\"");
+  }
+  if (engine::SoundEffectProblem problem = engine::CheckSoundEffect(*effect)) {
+    throw engine::ContentError(file, problem.jsonPath, problem.problem);
+  }
+  const auto seed = static_cast<unsigned>(kSoundCueCount + kindSounds_.size() + 1);
+  kindSounds_.emplace(kind->sound, engine::Synthesize(*effect, kSampleRate, seed));
+}
+
+void SoundAndVibration::OnEnemyCry(RuvoUtility::Entity* enemy) {
+  const EnemyKind* kind = enemy->GetComponent<EnemyKind>();
+  if (kind == nullptr || !switches_.sound) {
+    return;
+  }
+  if (auto clip = kindSounds_.find(kind->sound); clip != kindSounds_.end()) {
+    mixer_->Play(clip->second, 1, 1);
+  }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/subscription.h"
@@ -19,7 +21,8 @@ class UiSystem;
 
 // What the player hears and feels: footsteps while running, the loop and the hole, each drop a
 // step higher within a loop, the gauge, being caught, the level's end, button taps (from the
-// UI's clicks), and the vibrations that go with them.
+// UI's clicks), each enemy kind's cry when it spots the character or hops, and the vibrations
+// that go with them.
 class SoundAndVibration : public FeedbackPart {
  public:
   static constexpr int kSampleRate = 44100;
@@ -58,9 +61,15 @@ class SoundAndVibration : public FeedbackPart {
   void OnDropObj(RuvoUtility::Entity* entity);
   void OnTriggerEnter(RuvoUtility::Entity* owner, engine::Collider* other);
   void OnGameCleared(bool isResult);
+  // The kinds' cries: each kind's clip is made when an enemy of it is announced, so that the
+  // spots and hops in play only look it up.
+  void OnAddEntity(RuvoUtility::Entity* entity);
+  void OnEnemyCry(RuvoUtility::Entity* enemy);
 
+  engine::ContentStore& content_;
   std::unique_ptr<engine::Mixer> mixer_;
   SoundBank sounds_;
+  std::map<std::string, engine::SoundClip, std::less<>> kindSounds_;  // by asset path
   const FeedbackSwitches& switches_;
   engine::HapticsDevice* haptics_ = nullptr;
   engine::Subscription clicks_;

@@ -1,12 +1,15 @@
 #include "game/main/game_main.h"
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/analytics/analytics.h"
 #include "engine/content/content_error.h"
+#include "engine/content/content_store.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/navigation/navigation_world.h"
@@ -23,7 +26,10 @@
 #include "framework/ui/fade_manager.h"
 #include "game/components/level_component.h"
 #include "game/definitions/game_settings.h"
+#include "game/definitions/generated_level_save.h"
 #include "game/definitions/level_progress.h"
+#include "game/generator/level_generator.h"
+#include "game/main/level_supply.h"
 #include "game/systems/level_check.h"
 #include "game/systems/system_set.h"
 
@@ -89,6 +95,7 @@ void GameMain::PublishProgress() {
   LevelProgress progress = LevelProgressRecord::Of(engine::Runtime::Current()).progress();
   progress.nextLevel = saveData.level;
   progress.bestLevel = saveData.level;
+  progress.generatedSeed = generatedSeed_;
   LevelProgressRecord::Of(engine::Runtime::Current()).Publish(progress);
 }
 
@@ -118,6 +125,7 @@ engine::Routine GameMain::InitializedEnumerator() {
   co_await engine::WaitFrame{};
   isReady = true;
   FadeManager::Instance()->Open(nullptr, kFadeSeconds);
+  PrepareNextLevel();
 }
 
 void GameMain::SetUpModule() {
@@ -135,6 +143,11 @@ void GameMain::LoadLevel() {
       chosen = entity;
     }
   }
+  if (chosen == nullptr && gameSettings->endlessLevels) {
+    if (const int32_t last = HighestAuthoredLevel(); saveData.level > last) {
+      chosen = PlaceGeneratedLevel(last);
+    }
+  }
   if (chosen == nullptr) {
     chosen = RuvoUtility::CollectionExtensions::GetRandom(levels)->ToEntity();
   }
@@ -143,6 +156,64 @@ void GameMain::LoadLevel() {
   currentLevelEntity = copy->GetComponent<EntityComponent>()->ToEntity();
   engine::Analytics::LevelPlaced(saveData.level,
                                  currentLevelEntity->GetComponent<LevelComponent>()->level);
+}
+
+int32_t GameMain::HighestAuthoredLevel() const {
+  int32_t highest = std::numeric_limits<int32_t>::min();
+  for (EntityComponent* level : levels) {
+    highest = std::max(highest, level->ToEntity()->GetComponent<LevelComponent>()->level);
+  }
+  return highest;
+}
+
+RuvoUtility::Entity* GameMain::PlaceGeneratedLevel(int32_t lastAuthored) {
+  LevelRequest request{BandOfLevel(saveData.level, lastAuthored), 0, saveData.level};
+  std::optional<ProvenLevel> proven;
+  const StoredGeneratedLevel stored = ReadGeneratedLevel(*preferences, kBandCount, kMaxTweak);
+  if (stored.present && !stored.usable) {
+    preferences->PreserveUnreadableFile(std::string("the value of \"") + kGeneratedLevelKey +
+                                        "\" is not a generated level: " + stored.problem +
+                                        "; a fresh level is generated");
+  }
+  if (stored.usable && stored.record.level == saveData.level) {
+    // The level this number was given before: a retry or a new start replays it.
+    request.band = stored.record.band;
+    proven = ProvenLevel{static_cast<uint32_t>(stored.record.seed), stored.record.tweak};
+  } else if (auto* supply = engine::Runtime::Current().GetService<LevelSupply>()) {
+    proven = supply->Take(saveData.level, request.band);
+  }
+  auto* store = dynamic_cast<engine::ContentStore*>(engine::Runtime::Current().content());
+  if (!proven || store == nullptr) {
+    return nullptr;
+  }
+  request.seed = proven->seed;
+  request.tweak = proven->tweak;
+  // The previous generated level's template is dropped here: the scene that held its copy is
+  // gone.
+  store->AddPrefabText(kGeneratedLevelPrefab, GenerateLevelJson(request));
+  engine::GameObject* root = store->LoadPrefab(kGeneratedLevelPrefab);
+  GeneratedLevelRecord record{request.levelNumber, request.band, request.seed, request.tweak};
+  preferences->SetString(kGeneratedLevelKey, engine::JsonRecords::ToJson(record));
+  preferences->Save();
+  generatedSeed_ = request.seed;
+  PublishProgress();
+  return root->GetComponent<EntityComponent>()->ToEntity();
+}
+
+void GameMain::PrepareNextLevel() {
+  auto* supply = engine::Runtime::Current().GetService<LevelSupply>();
+  if (!gameSettings->endlessLevels || supply == nullptr) {
+    return;
+  }
+  // The next two: the one after next has the whole of the next level to be proven in, so it is
+  // ready however quickly the player taps through.
+  const int32_t last = HighestAuthoredLevel();
+  for (int64_t ahead = 1; ahead <= 2; ++ahead) {
+    const int64_t next = int64_t{saveData.level} + ahead;
+    if (next > last && next <= std::numeric_limits<int32_t>::max()) {
+      supply->Prepare(static_cast<int32_t>(next), BandOfLevel(static_cast<int32_t>(next), last));
+    }
+  }
 }
 
 void GameMain::CheckPlacedLevelContent() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,11 @@ class GameMain : public engine::Component {
   void OnGameNextLevel();
 
   void CheckLevelTemplates() const;
+  int32_t HighestAuthoredLevel() const;
+  // Past the authored levels: the generated level for the stored number, or null when there is
+  // none to play (no supply, nothing proven).
+  RuvoUtility::Entity* PlaceGeneratedLevel(int32_t lastAuthored);
+  void PrepareNextLevel();
   void LoadSaveData();
   void Save();
   // The level flow is the only writer of the progress the views show.
@@ -87,6 +93,7 @@ class GameMain : public engine::Component {
   const std::string SAVE_KEY = kSaveKey;
   SaveData saveData;
   RuvoUtility::Entity* currentLevelEntity = nullptr;
+  std::optional<uint64_t> generatedSeed_;  // of the generated level placed, when one is
   engine::Preferences* preferences = nullptr;
   engine::Subscription touchBegin_;
   engine::Subscription gameCleared_;

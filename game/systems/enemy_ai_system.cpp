@@ -6,6 +6,7 @@
 #include "engine/animation/animator.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/game_object.h"
@@ -16,6 +17,7 @@
 #include "framework/systems/singleton.h"
 #include "game/components/character_component.h"
 #include "game/components/enemy_component.h"
+#include "game/components/enemy_kind.h"
 #include "game/definitions/define.h"
 #include "game/definitions/game_settings.h"
 
@@ -54,6 +56,7 @@ EnemyAiSystem::EnemyAiSystem(const GameSettings& _settings, Entity* _playerEntit
       enemyGroup(Define::Group::EnemyGroup()),
       playerEntity(_playerEntity),
       layerMask(1 << Define::Layer::Player),
+      physics_(engine::PhysicsWorld::Current()),
       events_(*Singleton::instance->gameEvent),
       gamePlayed_(events_.onGamePlayed.Subscribe(this, &EnemyAiSystem::OnGamePlayed)),
       gameCleared_(events_.onGameCleared.Subscribe(this, &EnemyAiSystem::OnGameCleared)),
@@ -94,6 +97,10 @@ void EnemyAiSystem::OnUpdate(float deltaTime) {
       }
     } else if (e->isFound) {
       e->agent->SetDestination(playerEntity->transform->position());
+      if (EnemyKind* kind = enemy->GetComponent<EnemyKind>();
+          kind != nullptr && kind->hopEvery > 0) {
+        Hop(enemy, *kind, deltaTime);
+      }
     } else {
       LookAroundEnemy(enemy);
     }
@@ -101,12 +108,23 @@ void EnemyAiSystem::OnUpdate(float deltaTime) {
 }
 
 void EnemyAiSystem::LookAroundEnemy(Entity* enemyEntity) {
+  if (physics_ == nullptr) {
+    return;  // no physics world: no ray meets anything
+  }
   engine::Transform& body = *enemyEntity->transform;
   engine::Vec3 direction = body.forward();
+  const EnemyKind* kind = enemyEntity->GetComponent<EnemyKind>();
+  const float eyeLength = kind != nullptr && kind->eyeLen > 0 ? kind->eyeLen : settings.eyeLen;
+  // The rays only look, so the enemy stands where it stood for all ten of them: one search of
+  // the broadphase round its eyes serves the whole sweep, with the hits single rays would give.
+  const engine::NearbyRays rays(*physics_, body.position() + engine::Vec3::Up() * kEyeHeight,
+                                eyeLength, layerMask);
+  if (rays.candidates() == 0) {
+    return;  // nothing on the player's layer within sight: every ray would miss
+  }
   for (int ray = 0; ray < kSightRays; ++ray) {
-    engine::Vec3 origin = body.position() + engine::Vec3::Up() * kEyeHeight;
     engine::RaycastHit hit;
-    if (engine::Physics::Raycast(origin, direction, hit, settings.eyeLen, layerMask)) {
+    if (rays.Raycast(direction, hit)) {
       EntityComponent* seen = HitEntityComponent(hit);
       if (seen == nullptr) {
         // Something on the player's layer that is no entity: the next ray looks the same way.
@@ -116,11 +134,35 @@ void EnemyAiSystem::LookAroundEnemy(Entity* enemyEntity) {
         enemyEntity->GetComponent<EnemyComponent>()->isFound = true;
         enemyEntity->GetComponent<CharacterComponent>()->animator->CrossFade(Define::Animation::Run,
                                                                              kCrossFade);
+        events_.onEnemySpotted.Invoke(enemyEntity);
         return;
       }
     }
     direction = TurnAboutUp(direction);
   }
+}
+
+void EnemyAiSystem::Hop(Entity* enemy, EnemyKind& kind, float deltaTime) {
+  engine::Transform& body = *enemy->GetComponent<CharacterComponent>()->animator->transform();
+  if (!kind.airborne()) {
+    kind.hopClock += deltaTime;
+    if (kind.hopClock < kind.hopEvery) {
+      return;
+    }
+    kind.hopClock = 0;
+    kind.airTime = 0;
+    events_.onEnemyHop.Invoke(enemy);
+  }
+  kind.airTime += deltaTime;
+  if (kind.airTime >= kind.hopSeconds) {
+    // Landed: from this frame on the holes take it again.
+    kind.airTime = -1;
+    body.SetLocalPosition({0, 0, 0});
+    return;
+  }
+  // A parabola over the hop, highest halfway; only the body rises, so the agent keeps to the mesh.
+  const float t = kind.airTime / kind.hopSeconds;
+  body.SetLocalPosition({0, 4 * kind.hopHeight * t * (1 - t), 0});
 }
 
 void EnemyAiSystem::OnDropObj(Entity* entity) {

@@ -6,16 +6,21 @@
 #include "framework/ecs/entity_group.h"
 #include "framework/systems/game_system.h"
 
+namespace engine {
+class PhysicsWorld;
+}
 namespace RuvoUtility {
 class Entity;
 class GameEvent;
 }  // namespace RuvoUtility
+class EnemyKind;
 class GameSettings;
 
 // The behaviour of every enemy of the level, idle until the first touch (onGamePlayed). Per
 // enemy, from its EnemyComponent flags:
 //   looking  (neither found nor dropped): a sweep of ten sight rays every frame
-//   chasing  (found): the navigation agent heads for the character's position every frame
+//   chasing  (found): the navigation agent heads for the character's position every frame;
+//            an enemy whose EnemyKind hops leaves the ground every few seconds
 //   falling  (dropped): a plain physics body; 5 s after the drop it leaves every group and
 //            its object is switched off
 // The flags are never cleared, so an enemy never goes back. A failed level sends every enemy
@@ -44,7 +49,8 @@ class EnemyAiSystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUpda
   // Removes the three listeners, in the order they were subscribed.
   void OnDestroy() override;
 
-  // One sweep of up to ten rays from the enemy's eyes, starting along its forward direction and
+  // One sweep of up to ten rays from the enemy's eyes (as long as its kind's eyeLen, else the
+  // settings'), starting along its forward direction and
   // turning 36 degrees about world up after every ray that misses or meets something other than
   // the character. Seeing the character marks the enemy found and makes it run.
   void LookAroundEnemy(RuvoUtility::Entity* enemyEntity);
@@ -58,10 +64,15 @@ class EnemyAiSystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUpda
   void OnGameCleared(bool isResult);
 
  private:
+  // A chasing enemy whose kind hops: every hopEvery seconds its body rises on an arc for
+  // hopSeconds, while its agent runs on below it.
+  void Hop(RuvoUtility::Entity* enemy, EnemyKind& kind, float deltaTime);
+
   const GameSettings& settings;
   RuvoUtility::EntityGroup enemyGroup;
   RuvoUtility::Entity* playerEntity;
   int32_t layerMask;                // the sight rays meet the player's layer only
+  engine::PhysicsWorld* physics_;   // found once, not per ray; null without physics
   bool isReady = false;             // set by the first touch of the level
   RuvoUtility::GameEvent& events_;  // the table subscribed to; not owned
   engine::Subscription gamePlayed_;

@@ -16,6 +16,7 @@
 #include "framework/ecs/entity_group.h"
 #include "framework/systems/singleton.h"
 #include "game/components/enemy_component.h"
+#include "game/components/enemy_kind.h"
 #include "game/components/hole_component.h"
 #include "game/definitions/define.h"
 #include "game/definitions/game_settings.h"
@@ -147,8 +148,10 @@ bool HoleSystem::DropInside(const HoleComponent& hole) {
       continue;
     }
     EnemyComponent* state = enemy->GetComponent<EnemyComponent>();
-    // An enemy already falling is never dropped again, whichever hole it stands in.
-    if (state->isDrop ||
+    // An enemy already falling is never dropped again, whichever hole it stands in; one in the
+    // air over a hole is taken only if the hole is still open when it lands.
+    const EnemyKind* kind = enemy->GetComponent<EnemyKind>();
+    if (state->isDrop || (kind != nullptr && kind->airborne()) ||
         !PointInArea::IsInside(hole.holePoints, enemy->transform->position(), up)) {
       continue;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 #include <utility>
 
 #include "engine/navigation/nav_mesh_agent.h"
@@ -13,6 +14,7 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/scene/game_object.h"
 #include "framework/ecs/entity_component.h"
+#include "game/components/enemy_spawn.h"
 #include "game/components/field_component.h"
 #include "game/components/level_component.h"
 #include "game/definitions/define.h"
@@ -181,22 +183,27 @@ class Checker {
       area.maxX = std::max(area.maxX, wall.maxX);
       area.maxZ = std::max(area.maxZ, wall.maxZ);
     }
-    std::vector<std::pair<Vec3, const GameObject*>> placed;
+    std::vector<std::tuple<Vec3, const GameObject*, float>> placed;
     for (int i = 0; i < spawns.childCount(); ++i) {
       const GameObject& spawn = *spawns.GetChild(i)->gameObject();
       const Vec3 p = spawn.transform().position();
       const engine::ContentPlace place = engine::FieldPlace(spawn);
       const std::string what = "spawn point " + Describe(spawn) + " at " + Point(p);
-      for (const auto& [q, other] : placed) {
+      // Each kind is as wide as its own template's body.
+      const auto* named = spawn.GetComponent<EnemySpawn>();
+      const float radius = named != nullptr && named->enemy != nullptr
+                               ? BodyRadius(named->enemy->gameObject(), enemyRadius_)
+                               : enemyRadius_;
+      for (const auto& [q, other, otherRadius] : placed) {
         const float d = std::hypot(p.x - q.x, p.z - q.z);
-        if (d < 2 * enemyRadius_ - kTouching) {
+        if (d < radius + otherRadius - kTouching) {
           Add(place, what + " is " + Format(d) + " units from spawn point " + Describe(*other) +
-                         ": two enemies need " + Format(2 * enemyRadius_));
+                         ": two enemies need " + Format(radius + otherRadius));
         }
       }
-      placed.emplace_back(p, &spawn);
+      placed.emplace_back(p, &spawn, radius);
       for (const Footprint& obstacle : obstacles_) {
-        if (obstacle.Distance(p) < enemyRadius_ - kTouching) {
+        if (obstacle.Distance(p) < radius - kTouching) {
           Add(place, what + " overlaps obstacle " + Describe(*obstacle.owner));
         }
       }

@@ -1,12 +1,15 @@
 #include "game/systems/level_rule_system.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/content/content_error.h"
 #include "engine/navigation/nav_mesh_obstacle.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "framework/ecs/ecs_definition.h"
@@ -15,6 +18,8 @@
 #include "framework/systems/singleton.h"
 #include "game/components/character_component.h"
 #include "game/components/enemy_component.h"
+#include "game/components/enemy_kind.h"
+#include "game/components/enemy_spawn.h"
 #include "game/components/level_component.h"
 #include "game/components/obstacle_component.h"
 #include "game/definitions/define.h"
@@ -31,18 +36,34 @@ LevelRuleSystem::LevelRuleSystem(const GameSettings& _settings, Entity* _levelEn
       enemyGroup(Define::Group::EnemyGroup()),
       events_(*Singleton::instance->gameEvent) {
   CheckAuthoredData();
-  const int64_t enemyKey = Define::Group::EnemyGroup();
-  events_.onSetPool.Invoke(enemyKey, settings.enemyEc, kEnemyPoolSize);
-
+  // The default template's pool first and at its full size, as a level without kinds has it;
+  // then one pool per further template, in the order the spawn points name them.
+  events_.onSetPool.Invoke(Define::Group::EnemyGroup(), settings.enemyEc, kEnemyPoolSize);
   const engine::Transform& spawnPoints =
       *levelEntity->GetComponent<LevelComponent>()->enemiesParent;
   const int spawnCount = spawnPoints.childCount();
+  const std::vector<KindPool> pools = KindPools(spawnPoints);
+  for (const KindPool& pool : pools) {
+    events_.onSetPool.Invoke(pool.key, pool.enemy, pool.count);
+  }
+  const auto keyOf = [&](EntityComponent* enemy) {
+    for (const KindPool& pool : pools) {
+      if (pool.enemy == enemy) {
+        return pool.key;
+      }
+    }
+    return Define::Group::EnemyGroup();
+  };
+
   spawnEnemyEntities.reserve(static_cast<size_t>(spawnCount));
   for (int i = 0; i < spawnCount; ++i) {
-    Entity* enemy = Singleton::instance->gameModule->GetPoolEntity(enemyKey);
+    const engine::Transform& spawn = *spawnPoints.GetChild(i);
+    Entity* enemy = Singleton::instance->gameModule->GetPoolEntity(keyOf(TemplateOf(spawn)));
     // The navigation agent follows on its next step: it rejoins the mesh where code put it.
-    enemy->transform->SetPosition(spawnPoints.GetChild(i)->position());
-    enemy->GetComponent<CharacterComponent>()->meshRenderer->SetMaterial(settings.enemyMat);
+    enemy->transform->SetPosition(spawn.position());
+    const EnemyKind* kind = enemy->GetComponent<EnemyKind>();
+    enemy->GetComponent<CharacterComponent>()->meshRenderer->SetMaterial(
+        kind != nullptr && kind->bodyMat != nullptr ? kind->bodyMat : settings.enemyMat);
     spawnEnemyEntities.push_back(enemy);
   }
   enemyCount = spawnCount;
@@ -52,23 +73,54 @@ LevelRuleSystem::LevelRuleSystem(const GameSettings& _settings, Entity* _levelEn
   dropObj_ = events_.onDropObj.Subscribe(this, &LevelRuleSystem::OnDropObj);
 }
 
+void LevelRuleSystem::CheckEnemyTemplate(EntityComponent& enemyEc, engine::ContentPlace from) {
+  Entity* enemy = enemyEc.ToEntity();
+  const bool character = enemy->GetComponent<CharacterComponent>() != nullptr;
+  if (character && enemy->GetComponent<EnemyComponent>() != nullptr) {
+    return;
+  }
+  const std::string problem =
+      "expected an enemy template (an EntityComponent whose components include a "
+      "CharacterComponent and an EnemyComponent), got the one at " +
+      engine::FieldPlace(enemyEc).Text() + ", without " +
+      (!character ? "a CharacterComponent" : "an EnemyComponent");
+  throw engine::ContentError(std::move(from), problem);
+}
+
+EntityComponent* LevelRuleSystem::TemplateOf(const engine::Transform& spawn) const {
+  const auto* named = spawn.gameObject()->GetComponent<EnemySpawn>();
+  return named != nullptr && named->enemy != nullptr ? named->enemy : settings.enemyEc;
+}
+
+std::vector<LevelRuleSystem::KindPool> LevelRuleSystem::KindPools(
+    const engine::Transform& spawnPoints) const {
+  std::vector<KindPool> pools;
+  for (int i = 0; i < spawnPoints.childCount(); ++i) {
+    EntityComponent* enemy = TemplateOf(*spawnPoints.GetChild(i));
+    if (enemy == settings.enemyEc) {
+      continue;
+    }
+    auto pool = std::find_if(pools.begin(), pools.end(),
+                             [enemy](const KindPool& p) { return p.enemy == enemy; });
+    if (pool == pools.end()) {
+      // Keys above the group masks' 32 bits: the default pool keeps its own key.
+      const int64_t key =
+          Define::Group::EnemyGroup() + (static_cast<int64_t>(pools.size() + 1) << 32);
+      pools.push_back({key, enemy, 0});
+      pool = pools.end() - 1;
+    }
+    ++pool->count;
+  }
+  return pools;
+}
+
 void LevelRuleSystem::CheckAuthoredData() const {
   // The references are required fields, checked when the content was read; what is left is that
   // the templates carry the records the rules follow.
   const std::string settingsName =
       settings.assetPath.empty() ? "GameSettings" : "assets/" + settings.assetPath + ".json";
-  Entity* enemy = settings.enemyEc->ToEntity();
-  auto* character = enemy->GetComponent<CharacterComponent>();
-  auto* enemyRecord = enemy->GetComponent<EnemyComponent>();
-  if (character == nullptr || enemyRecord == nullptr) {
-    // Named by the settings field that points here: the template itself may be any prefab.
-    throw engine::ContentError(
-        settingsName, "enemyEc",
-        "expected an enemy template (an EntityComponent whose components "
-        "include a CharacterComponent and an EnemyComponent), got the one at " +
-            engine::FieldPlace(*settings.enemyEc).Text() + ", without " +
-            (character == nullptr ? "a CharacterComponent" : "an EnemyComponent"));
-  }
+  // Named by the field that points at the template: the template itself may be any prefab.
+  CheckEnemyTemplate(*settings.enemyEc, {settingsName, "enemyEc"});
 
   auto* level = levelEntity->GetComponent<LevelComponent>();
   if (level == nullptr) {
@@ -77,6 +129,13 @@ void LevelRuleSystem::CheckAuthoredData() const {
                                              : engine::FieldPlace(*levelEntity->gameObject),
                                "expected a LevelComponent among them (a level template needs "
                                "one), got none");
+  }
+  const engine::Transform& spawnPoints = *level->enemiesParent;
+  for (int i = 0; i < spawnPoints.childCount(); ++i) {
+    const auto* named = spawnPoints.GetChild(i)->gameObject()->GetComponent<EnemySpawn>();
+    if (named != nullptr && named->enemy != nullptr) {
+      CheckEnemyTemplate(*named->enemy, engine::FieldPlace(*named, "enemy"));
+    }
   }
   const engine::Transform& obstacles = *level->ObstacleParent;
   for (int i = 0; i < obstacles.childCount(); ++i) {

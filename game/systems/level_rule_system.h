@@ -1,17 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/subscription.h"
+#include "engine/scene/content_origin.h"
 #include "framework/ecs/entity_group.h"
 #include "framework/systems/game_system.h"
 
 namespace engine {
 class Collider;
-}
+class Transform;
+}  // namespace engine
 namespace RuvoUtility {
 class Entity;
+class EntityComponent;
 class GameEvent;
 }  // namespace RuvoUtility
 class GameSettings;
@@ -28,8 +32,10 @@ class LevelRuleSystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUp
   // accumulated time of exactly this much already fails.
   static constexpr float kFailureDelay = 2.0f;
 
-  // Stocks the enemy pool from settings->enemyEc, takes one enemy per child of the level's
-  // enemiesParent (placed at the child's world position, wearing settings->enemyMat) and
+  // Stocks the enemy pool from settings->enemyEc (and one pool per further template that a
+  // spawn point's EnemySpawn names), takes one enemy per child of the level's enemiesParent
+  // from its template's pool (placed at the child's world position, wearing its kind's body or
+  // settings->enemyMat) and
   // subscribes OnFinishedLoad, OnTriggerEnter and OnDropObj. Nothing is announced yet.
   // The records the rules depend on are checked first: an enemy template, level or obstacle
   // without them throws engine::ContentError naming the object, before anything has changed
@@ -60,7 +66,19 @@ class LevelRuleSystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUp
   const std::vector<RuvoUtility::Entity*>& spawnedEnemies() const { return spawnEnemyEntities; }
 
  private:
+  // One pool per enemy template the spawn points name besides the default one.
+  struct KindPool {
+    int64_t key;
+    RuvoUtility::EntityComponent* enemy;
+    int32_t count;  // the spawn points naming it
+  };
+
   void CheckAuthoredData() const;
+  // Throws engine::ContentError at `from` (the field naming the template) unless the template
+  // carries a CharacterComponent and an EnemyComponent.
+  static void CheckEnemyTemplate(RuvoUtility::EntityComponent& enemyEc, engine::ContentPlace from);
+  RuvoUtility::EntityComponent* TemplateOf(const engine::Transform& spawn) const;
+  std::vector<KindPool> KindPools(const engine::Transform& spawnPoints) const;
 
   const GameSettings& settings;
   RuvoUtility::Entity* levelEntity;

@@ -4,8 +4,11 @@
 #include <utility>
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
 LT_REFLECT(PauseMenu, "PauseMenu",
@@ -42,6 +45,22 @@ constexpr const char* kSceneName = "MainScene";
 constexpr PlayerSettings::Setting kSettings[] = {PlayerSettings::Sound, PlayerSettings::Haptics,
                                                  PlayerSettings::ReducedMotion,
                                                  PlayerSettings::HoldFreeRunning};
+
+// A setting's switch: children of its button named so, the knob inside the track.
+constexpr const char* kTrackName = "Switch";
+constexpr const char* kKnobName = "Knob";
+constexpr engine::Color kSwitchOn{0.12f, 0.55f, 0.26f, 1};
+constexpr engine::Color kSwitchOff{0.55f, 0.58f, 0.64f, 1};
+constexpr float kKnobInset = 4;  // canvas units between the knob and the track's end
+
+engine::Transform* ChildNamed(engine::Transform& parent, const char* name) {
+  for (int i = 0; i < parent.childCount(); ++i) {
+    if (parent.GetChild(i)->gameObject()->name == name) {
+      return parent.GetChild(i);
+    }
+  }
+  return nullptr;
+}
 
 const char* NameOf(PlayerSettings::Setting setting) {
   switch (setting) {
@@ -128,9 +147,29 @@ engine::Button* PauseMenu::ButtonOf(PlayerSettings::Setting setting) const {
 }
 
 void PauseMenu::ShowState(PlayerSettings::Setting setting) {
-  auto* label = ButtonOf(setting)->gameObject()->GetComponentInChildren<engine::Text>();
+  const bool on = PlayerSettings::Current()[setting];
+  engine::GameObject& button = *ButtonOf(setting)->gameObject();
+  auto* label = button.GetComponentInChildren<engine::Text>();
   if (label != nullptr) {
-    label->text =
-        std::string(NameOf(setting)) + (PlayerSettings::Current()[setting] ? ": ON" : ": OFF");
+    label->text = std::string(NameOf(setting)) + (on ? ": ON" : ": OFF");
+  }
+  // The switch drawn beside the words, when the button has one: a track that is coloured when
+  // on and grey when off, and a knob at its right or left end.
+  engine::Transform* track = ChildNamed(button.transform(), kTrackName);
+  engine::Transform* knob = track != nullptr ? ChildNamed(*track, kKnobName) : nullptr;
+  if (track == nullptr || knob == nullptr) {
+    return;
+  }
+  if (auto* image = track->gameObject()->GetComponent<engine::Image>()) {
+    image->color = on ? kSwitchOn : kSwitchOff;
+  }
+  if (auto* rect = knob->gameObject()->GetComponent<engine::RectTransform>()) {
+    const float side = on ? 1.0f : 0.0f;
+    rect->anchorMin = {side, 0.5f};
+    rect->anchorMax = {side, 0.5f};
+    const float size = rect->offsetMax.x - rect->offsetMin.x;
+    const float inset = on ? -size / 2 - kKnobInset : size / 2 + kKnobInset;
+    rect->offsetMin.x = inset - size / 2;
+    rect->offsetMax.x = inset + size / 2;
   }
 }

@@ -93,6 +93,8 @@ TEST(CommandLine, GoodArgumentLists) {
        }},
       {{"--autoplay", "--levels-played", "12"},
        [](const Options& o) { EXPECT_EQ(o.levelsPlayed, 12); }},
+      {{"--autoplay", "--persona=beginner"},
+       [](const Options& o) { EXPECT_EQ(o.persona, "beginner"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -136,12 +138,16 @@ TEST(CommandLine, BadArgumentListsNameTheOption) {
       {{"--validate=yes"}, "--validate takes no value"},
       {{"--print-schema"}, "--print-schema needs a value"},
       {{"--validate", "--print-schema", "d"}, "--validate and --print-schema are two tools"},
-      {{"--level", "0"}, "--level: expected a level number, 1 or more, got \"0\""},
-      {{"--level", "-2"}, "--level: expected a level number, 1 or more"},
-      {{"--level", "two"}, "--level: expected a level number, 1 or more"},
+      {{"--level", "0"}, "--level: expected a level number from 1 to 2147483647, got \"0\""},
+      {{"--level", "-2"}, "--level: expected a level number from 1 to 2147483647"},
+      {{"--level", "two"}, "--level: expected a level number from 1 to 2147483647"},
       {{"--level"}, "--level needs a value"},
       {{"--autoplay", "--levels-played", "0"}, "--levels-played: expected a number of levels"},
       {{"--levels-played", "2"}, "--levels-played needs --autoplay"},
+      {{"--persona", "casual"}, "--persona needs --autoplay"},
+      {{"--autoplay", "--persona", "pro"},
+       "--persona: expected one of expert, casual, beginner, got \"pro\""},
+      {{"--autoplay", "--persona="}, "--persona: expected a persona name, got an empty value"},
       {{"--autoplay", "--input", "a.input"}, "--autoplay and --input exclude each other"},
       {{"--autoplay=yes"}, "--autoplay takes no value"},
       {{"--record="}, "--record: expected a file, got an empty value"},

@@ -8,7 +8,10 @@
 namespace engine {
 namespace {
 
-constexpr float kKnee = 0.75f;
+// The mix never comes closer to full scale than -1 dB: the limit a device's own resampling
+// and a phone's speaker protection leave room for.
+constexpr float kCeiling = 0.8912509f;  // -1 dBFS
+constexpr float kKnee = 0.7f;
 // Several full-level effects at once would otherwise bend the limiter all the time.
 constexpr float kMasterGain = 0.7f;
 
@@ -19,10 +22,11 @@ float SoftLimit(float x) {
   if (magnitude <= kKnee) {
     return x;
   }
-  const float room = 1 - kKnee;
-  // tanh stays below 1, so the result stays below the limit however loud the mix; the
+  const float room = kCeiling - kKnee;
+  // tanh stays below 1, so the result stays below the ceiling however loud the mix; the
   // std::min keeps float rounding of tanh(huge) == 1 from reaching it.
-  const float bent = std::min(kKnee + room * std::tanh((magnitude - kKnee) / room), 0.99997f);
+  const float bent =
+      std::min(kKnee + room * std::tanh((magnitude - kKnee) / room), kCeiling - 1e-6f);
   return x < 0 ? -bent : bent;
 }
 

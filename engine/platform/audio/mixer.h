@@ -31,8 +31,8 @@ class Mixer {
   void SetMuted(bool muted) { muted_.store(muted, std::memory_order_relaxed); }
   bool muted() const { return muted_.load(std::memory_order_relaxed); }
 
-  // Audio thread. Writes `frames` samples in -1..1, exclusive: loud mixes are bent softly
-  // toward the limit instead of clipping.
+  // Audio thread. Writes `frames` samples below -1 dBFS (0.891) in magnitude: loud mixes are
+  // bent softly toward that ceiling instead of clipping.
   void Render(float* out, int frames);
   // The same as 16-bit signed samples.
   void RenderS16(int16_t* out, int frames);
@@ -71,7 +71,8 @@ class Mixer {
   std::array<float, kChunk> chunk_{};
 };
 
-// Maps any mix level into -1..1 exclusive: unchanged up to the knee, then bent toward the limit.
+// Maps any mix level below -1 dBFS in magnitude: unchanged up to the knee (0.7), then bent
+// toward the ceiling.
 float SoftLimit(float x);
 
 }  // namespace engine

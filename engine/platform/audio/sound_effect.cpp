@@ -10,6 +10,9 @@ constexpr double kMaxStageSeconds = 2;
 constexpr double kMinHz = 20, kMaxHz = 8000;
 constexpr double kMaxSemitones = 24;
 constexpr size_t kMaxNotes = 16;
+constexpr double kMinCutoffHz = 100, kMaxCutoffHz = 16000;
+// Loudness targets: nothing may be written to reach closer to full scale than -1 dB.
+constexpr double kQuietestDb = -60, kCeilingDb = -1;
 }  // namespace
 
 // The limits live here, once: the loader refuses a file that breaks them and the schema
@@ -29,11 +32,17 @@ LT_REFLECT(engine::SoundEffect, "SoundEffect",
                .Range(0, kMaxStageSeconds)
                .Field("noise", &engine::SoundEffect::noise)
                .Range(0, 1)
+               .Field("noiseCutoff", &engine::SoundEffect::noiseCutoff)
+               .Range(kMinCutoffHz, kMaxCutoffHz)
                .Field("volume", &engine::SoundEffect::volume)
                .Range(0, 1)
                .Field("notes", &engine::SoundEffect::notes)
                .Range(-kMaxSemitones, kMaxSemitones)
-               .MaxItems(kMaxNotes);)
+               .MaxItems(kMaxNotes)
+               .Field("rmsDb", &engine::SoundEffect::rmsDb)
+               .Range(kQuietestDb, kCeilingDb)
+               .Field("peakDb", &engine::SoundEffect::peakDb)
+               .Range(kQuietestDb, kCeilingDb);)
 
 namespace engine {
 

@@ -23,9 +23,16 @@ class SoundEffect : public Asset {
   float attack = 0.005f;      // seconds
   float hold = 0.05f;         // seconds
   float release = 0.15f;      // seconds
-  float noise = 0;            // 0..1: share of white noise mixed into the wave
+  float noise = 0;            // 0..1: share of noise mixed into the wave
+  float noiseCutoff = 6000;   // Hz, 100..16000: the noise is low-passed there (no hiss above)
   float volume = 0.5f;        // 0..1: peak level
   std::vector<float> notes;   // semitones, -24..24; empty: one note
+  // How loud the effect is meant to be, played alone through the mixer at full gain: its RMS
+  // over the whole clip and the highest peak it may reach, in dB below full scale. Checked by
+  // a test against what the synthesiser makes, so a change of shape that makes a cue jump out
+  // (or vanish) is caught; -1 dBFS is the ceiling of every peak.
+  float rmsDb = -20;  // dBFS, -60..-1
+  float peakDb = -1;  // dBFS, -60..-1
 };
 
 // The first problem with `effect`'s values as {JSON path, what was expected}, or an empty path

@@ -85,6 +85,9 @@ void GlBackend::DrawScene(const RenderFrame& frame) {
     return;
   }
   SetFrameUniforms();
+  if (view_.viewportWidth > 0 && view_.viewportHeight > 0) {
+    glViewport(view_.viewportX, view_.viewportY, view_.viewportWidth, view_.viewportHeight);
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
@@ -108,11 +111,15 @@ void GlBackend::DrawScene(const RenderFrame& frame) {
   }
   DrawGroundAndShadows(frame);
 
-  // The inside of the holes: walls and bottom, seen from any side.
+  // The inside of the holes: walls and bottom, seen from any side; then the rims around them,
+  // on the ground outside every opening, so that overlapping holes read as one opening with
+  // one rim.
   if (holes) {
     glDisable(GL_CULL_FACE);
-    glStencilFunc(GL_EQUAL, static_cast<GLint>(kHoleBit), kHoleBit);
     DrawHoleWalls(frame);
+    glStencilFunc(GL_EQUAL, 0, kHoleBit);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    DrawHoleRims(frame);
     glDisable(GL_STENCIL_TEST);
     glEnable(GL_CULL_FACE);
   }
@@ -120,9 +127,16 @@ void GlBackend::DrawScene(const RenderFrame& frame) {
   // Solid things: the depth test hides what is below the ground except through a hole, where
   // no ground was drawn and the walls close the view.
   DrawGrouped(frame.opaque);
+  // Trails lie on the ground, so not across an opening either.
+  if (holes) {
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 0, kHoleBit);
+  }
   DrawLines(frame);
+  glDisable(GL_STENCIL_TEST);
   DrawTransparent(frame);
   glBindVertexArray(0);
+  glViewport(0, 0, view_.width, view_.height);  // the overlays cover the whole screen
 }
 
 void GlBackend::EndFrame() {

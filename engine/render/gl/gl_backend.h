@@ -64,6 +64,7 @@ class GlBackend : public RenderBackend {
   // The ground and the blob shadows on it, with the depth test only when something needs it.
   void DrawGroundAndShadows(const RenderFrame& frame);
   void DrawHoleWalls(const RenderFrame& frame);
+  void DrawHoleRims(const RenderFrame& frame);
   void CutHoles(const RenderFrame& frame);
   void DrawShadows(const RenderFrame& frame);
   void DrawTransparent(const RenderFrame& frame);

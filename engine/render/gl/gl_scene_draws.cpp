@@ -224,16 +224,77 @@ void GlBackend::DrawHoleWalls(const RenderFrame& frame) {
   UseMode(kModeUnlit);
   for (size_t i = 0; i < frame.holes.size(); ++i) {
     const HoleCommand& hole = frame.holes[i];
-    if (hole.outline == nullptr) {
+    if (hole.outline == nullptr || hole.outline->vertices().size() < 3) {
       continue;
     }
     const Mesh& outline = *hole.outline;
     uint32_t depthBits;
     std::memcpy(&depthBits, &hole.depth, sizeof depthBits);
-    const ResourceCache::MeshBuffers* buffers =
-        cache_.Derived(outline, depthBits, [&](Mesh& walls) {
-          BuildHoleWalls(outline.vertices(), hole.depth, Color{1, 1, 1, 1}, walls);
+    const ResourceCache::MeshBuffers* walls =
+        cache_.Derived(outline, ResourceCache::DerivedKind::Walls, depthBits, [&](Mesh& built) {
+          BuildHoleWalls(outline.vertices(), hole.depth, Color{1, 1, 1, 1}, built);
         });
+    const ResourceCache::MeshBuffers* cut = cache_.Upload(outline);
+    if (walls == nullptr || walls->indexCount == 0 || cut == nullptr) {
+      continue;
+    }
+    // A hole's walls show only through its own opening: where it overlaps another hole, the
+    // wall under the shared part would stand in the middle of what reads as one opening. The
+    // low stencil bits count this hole's winding while its walls are drawn, and are cleared
+    // after.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(cut->vao);
+    instances_.BindFrom(static_cast<int>(i));
+    glStencilMask(kWindingBits);
+    glStencilFunc(GL_ALWAYS, 0, 0xff);
+    glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+    glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, cut->vertexCount, 1);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0);
+    glStencilFunc(GL_NOTEQUAL, 0, kWindingBits);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glBindVertexArray(walls->vao);
+    instances_.BindFrom(static_cast<int>(i));
+    glDrawElementsInstanced(GL_TRIANGLES, walls->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(cut->vao);
+    instances_.BindFrom(static_cast<int>(i));
+    glStencilMask(kWindingBits);
+    glStencilFunc(GL_ALWAYS, 0, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
+    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, cut->vertexCount, 1);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0);
+    drawCalls_ += 3;
+    triangles_ += walls->indexCount / 3 + 2 * std::max(cut->vertexCount - 2, 0);
+  }
+}
+
+void GlBackend::DrawHoleRims(const RenderFrame& frame) {
+  instances_.Clear();
+  for (const HoleCommand& hole : frame.holes) {
+    instances_.Add(hole.model, hole.rimColor, Color{}, 0);
+  }
+  instances_.Upload();
+  UseMode(kModeUnlit);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -3);
+  for (size_t i = 0; i < frame.holes.size(); ++i) {
+    const HoleCommand& hole = frame.holes[i];
+    if (hole.outline == nullptr || !(hole.rimWidth > 0)) {
+      continue;
+    }
+    const Mesh& outline = *hole.outline;
+    uint32_t widthBits;
+    std::memcpy(&widthBits, &hole.rimWidth, sizeof widthBits);
+    const ResourceCache::MeshBuffers* buffers =
+        cache_.Derived(outline, ResourceCache::DerivedKind::Rim, widthBits,
+                       [&](Mesh& rim) { BuildHoleRim(outline.vertices(), hole.rimWidth, rim); });
     if (buffers == nullptr || buffers->indexCount == 0) {
       continue;
     }
@@ -243,6 +304,7 @@ void GlBackend::DrawHoleWalls(const RenderFrame& frame) {
     ++drawCalls_;
     triangles_ += buffers->indexCount / 3;
   }
+  glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void GlBackend::DrawShadows(const RenderFrame& frame) {

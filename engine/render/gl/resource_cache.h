@@ -62,10 +62,13 @@ class ResourceCache {
   // valid (see Mesh::IsValid).
   const MeshBuffers* Upload(const Mesh& mesh);
   // Buffers of a mesh derived from `source` and a `variant` value (such as a depth), rebuilt by
-  // `build` into a scratch mesh only when the source or the variant changed.
+  // `build` into a scratch mesh only when the source or the variant changed. A source may have
+  // one derived mesh of each kind (a hole's walls and its rim).
+  enum class DerivedKind : uint64_t { Walls = 0, Rim = 1 };
   template <class Build>
-  const MeshBuffers* Derived(const Mesh& source, uint32_t variant, Build&& build) {
-    MeshBuffers& entry = derived_[source.id()];
+  const MeshBuffers* Derived(const Mesh& source, DerivedKind kind, uint32_t variant,
+                             Build&& build) {
+    MeshBuffers& entry = derived_[source.id() * 2 + static_cast<uint64_t>(kind)];
     if (entry.vao == 0 || entry.version != source.version() || entry.variant != variant) {
       build(scratch_);
       if (!UploadInto(scratch_, entry)) {

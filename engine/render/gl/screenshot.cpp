@@ -1,4 +1,9 @@
+#include <fcntl.h>
 #include <stb_image_write.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -37,9 +42,37 @@ bool SaveBackBufferPng(const std::string& path, int width, int height) {
       dst[i + 3] = 255;
     }
   }
-  if (stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(stride)) ==
-      0) {
-    Log::Error("screenshot \"" + path + "\": the file cannot be written");
+  std::string png;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<size_t>(size));
+  };
+  if (stbi_write_png_to_func(append, &png, width, height, 4, flipped.data(),
+                             static_cast<int>(stride)) == 0) {
+    Log::Error("screenshot \"" + path + "\": the image could not be encoded");
+    return false;
+  }
+  // O_NOFOLLOW: a link put at the name is refused, so its target is never written.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Log::Error("screenshot \"" + path + "\": the file cannot be written: " +
+               (errno == ELOOP ? std::string("it is a symbolic link, which is not followed")
+                               : std::string(std::strerror(errno))));
+    return false;
+  }
+  bool written = true;
+  for (size_t done = 0; done < png.size() && written;) {
+    const ssize_t n = ::write(fd, png.data() + done, png.size() - done);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    written = n > 0;
+    done += written ? static_cast<size_t>(n) : 0;
+  }
+  const int writeError = written ? 0 : errno;
+  if (::close(fd) != 0 || !written) {
+    Log::Error("screenshot \"" + path + "\": the file cannot be written: " +
+               std::strerror(writeError != 0 ? writeError : errno));
     return false;
   }
   return true;

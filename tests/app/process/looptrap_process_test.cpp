@@ -16,57 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/process/looptrap_run.h"
+
 namespace {
+
+using test_process::LooptrapProcess;
+using test_process::ReadFile;
+using test_process::RunResult;
+using test_process::WriteFile;
 
 using ::testing::HasSubstr;
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-class LooptrapProcess : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "looptrap-run-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // Runs the game with `args` (shell words), no standard input, and a data folder of the test.
-  // `environment` goes before the command, e.g. "env -u DISPLAY".
-  RunResult Looptrap(const std::string& args, const std::string& environment = "") {
-    std::string command = environment + " '" + LOOPTRAP_EXE + "' --data-dir '" +
-                          (dir / "data").string() + "' " + args + " </dev/null >'" +
-                          (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
-    int raw = std::system(command.c_str());
-    RunResult run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = ReadFile(dir / "out");
-    run.err = ReadFile(dir / "err");
-    return run;
-  }
-
-  static int LineCount(const std::string& text) {
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-  }
-
-  fs::path dir;
-};
 
 TEST_F(LooptrapProcess, BadArgumentsExitWithStatusTwoAndOneLine) {
   const std::pair<const char*, const char*> cases[] = {
@@ -177,7 +138,7 @@ nlohmann::json& ObjectNamed(nlohmann::json& scene, const std::string& name) {
 }
 
 // An edit that writes `value` at the JSON pointer `pointer` ("/root/components/2/radius").
-std::function<void(nlohmann::json&)> Set(const char* pointer, nlohmann::json value) {
+std::function<void(nlohmann::json&)> Set(const char* pointer, const nlohmann::json& value) {
   return [pointer, value](nlohmann::json& j) { j[nlohmann::json::json_pointer(pointer)] = value; };
 }
 
@@ -222,8 +183,7 @@ const ContentEdit kContentFaults[] = {
     // What the modules check as the level is placed and its parts start, named where written.
     // The enemies are copies of their template, made by the pool.
     {"EnemyAgentRadius", "prefabs/enemy.json", Set("/root/components/2/radius", -1),
-     "prefabs/enemy.json: root.components[2].radius: expected a number from 0.01 to 2, got -1; "
-     "the nearest allowed value is used"},
+     "prefabs/enemy.json: root.components[2].radius: expected a number from 0.01 to 2, got -1"},
     {"WallColliderSize", "prefabs/levels/level1.json",
      [](nlohmann::json& j) {
        nlohmann::json& north = j["root"]["children"][1]["children"][0];
@@ -232,7 +192,7 @@ const ContentEdit kContentFaults[] = {
      },
      "prefabs/levels/level1.json: root.children[1].children[0].components[0]: expected a size "
      "that stays a finite number at the object's scale (2, 1, 1), got one past the range of "
-     "float; using a point-sized shape"},
+     "float"},
     {"GroundNavMeshCellSize", "prefabs/levels/level1.json",
      Set("/root/children/0/components/1/cellSize", -1),
      "prefabs/levels/level1.json: root.children[0].components[1].cellSize: expected a number "

@@ -66,7 +66,7 @@ class ContentValidator : public ::testing::Test {
   // Loads prefabs/levels/level<n>.json of the copy, lets `edit` change its root and writes it
   // back; returns the file name the validator reports.
   std::string EditLevel(int n, const std::function<void(Json& root)>& edit) {
-    const std::string file = "prefabs/levels/level" + std::to_string(n) + ".json";
+    std::string file = "prefabs/levels/level" + std::to_string(n) + ".json";
     Json doc = Json::parse(test_support::ReadFile(dir_.path() / file));
     edit(doc["root"]);
     test_support::WriteFile(dir_.path() / file, doc.dump(1));

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "app/game_session.h"
+#include "engine/content/content_store.h"
 #include "engine/input/input_source.h"
 #include "engine/render/null_backend.h"
 #include "engine/render/screen.h"
@@ -61,7 +63,9 @@ class ContentWatchTest : public ::testing::Test {
     test_support::WriteFile(content() / kLevelFile, text);
     std::this_thread::sleep_for(app::ContentWatch::kPollInterval + std::chrono::milliseconds(30));
     watch_->Poll();
-    Frames(10);  // the new scene's start-up places the level
+    Frames(app::ContentWatch::kTrialFrames);  // the new scene's start-up places the level
+    watch_->Poll();                           // the reload's trial is judged
+    Frames(app::ContentWatch::kTrialFrames);  // and an undone reload places the old level again
   }
 
   std::string LevelWithFirstSpawnAt(float x, float z) const {
@@ -124,6 +128,41 @@ TEST_F(ContentWatchTest, ABrokenEditKeepsTheOldLevelAndShowsTheErrorUntilFixed) 
   SaveLevel(LevelWithFirstSpawnAt(2, 6));
   EXPECT_EQ(watch_->error(), "");
   EXPECT_FALSE(Banner()->activeSelf());
+  EXPECT_FLOAT_EQ(FirstSpawn().x, 2);
+}
+
+// What the loader takes but a module refuses as the level is placed: the reload is undone.
+TEST_F(ContentWatchTest, AnEditThatFailsAsTheLevelIsPlacedKeepsTheOldLevelAndShowsTheBanner) {
+  SaveLevel(LevelWithFirstSpawnAt(-3, 5));
+  Json doc = Json::parse(LevelWithFirstSpawnAt(4, 1));
+  doc["root"]["children"][0]["children"][0]["components"][0]["mesh"] = "nosuch";
+  SaveLevel(doc.dump(1));
+  EXPECT_NE(watch_->error().find(std::string(kLevelFile) +
+                                 ": root.children[0].children[0].components[0].mesh"),
+            std::string::npos)
+      << watch_->error();
+  EXPECT_FALSE(watch_->onTrial());
+  EXPECT_FLOAT_EQ(FirstSpawn().x, -3) << "the old level is placed again";
+  ASSERT_NE(Banner(), nullptr);
+  EXPECT_TRUE(Banner()->activeSelf());
+
+  SaveLevel(LevelWithFirstSpawnAt(2, 6));
+  EXPECT_EQ(watch_->error(), "");
+  EXPECT_FALSE(Banner()->activeSelf());
+  EXPECT_FLOAT_EQ(FirstSpawn().x, 2);
+}
+
+// Each reload's store is let go once its trial is over: the session keeps only the ones that
+// objects outliving scene loads were copied from.
+TEST_F(ContentWatchTest, ReloadsLetThePreviousContentGo) {
+  std::weak_ptr<engine::ContentStore> first;
+  for (int i = 0; i < 3; ++i) {
+    SaveLevel(LevelWithFirstSpawnAt(static_cast<float>(i), 5));
+    if (i == 0) {
+      first = session_->content();
+    }
+  }
+  EXPECT_TRUE(first.expired()) << "a replaced store is still held";
   EXPECT_FLOAT_EQ(FirstSpawn().x, 2);
 }
 

@@ -94,7 +94,7 @@ TEST_F(AutoplayProcess, SoakPlaysLevelsOneAfterAnotherAndSumsThemUp) {
 
 TEST_F(AutoplayProcess, BadOptionsNameTheOptionAndLeaveTheSaveAlone) {
   const std::pair<std::string, std::string> cases[] = {
-      {"--autoplay --level 0", "--level: expected a level number, 1 or more"},
+      {"--autoplay --level 0", "--level: expected a level number from 1 to 2147483647"},
       {"--autoplay --level x3", "--level: expected a level number"},
       {"--autoplay --record /nonexistent-folder/run.input", "/nonexistent-folder"},
       {"--autoplay --record " + file("read-only/run.input"), "read-only/run.input"},

@@ -236,5 +236,32 @@ TEST(Planner, GivesALongAttemptUpOnlyWhenItPlaysOn) {
   }
 }
 
+TEST(Planner, LeavesASpotWhereItsLoopsDropNothing) {
+  // Pressed against an inner wall with the enemy it circles behind it, the character spins on
+  // its own trail and opens a hole every other frame that holds nobody. After a few such holes
+  // the bot runs into the room behind it for a second, whatever it planned.
+  Planner planner(1, false);
+  Observation seen = Playing({0, 0, -2});
+  seen.walls.push_back({-4, 4, -1, -0.4f});
+  seen.enemies.push_back({{0, 0, 3}, false});
+  int escapeStart = -1, run = 0;
+  Vec3 last{9, 9, 9};
+  for (int frame = 0; frame < 120; ++frame) {
+    if (frame >= 10 && frame <= 30 && frame % 2 == 0) {
+      ++seen.openHoles;
+    }
+    Intent intent = planner.Plan(seen);
+    ASSERT_EQ(intent.kind, Intent::Kind::Steer);
+    run = intent.heading == last ? run + 1 : 1;
+    last = intent.heading;
+    if (run == 55 && escapeStart < 0) {
+      escapeStart = frame - 54;
+      EXPECT_LT(intent.heading.z, -0.9f) << "it runs away from the wall, into the room";
+    }
+  }
+  ASSERT_GE(escapeStart, 0) << "it kept to its plan";
+  EXPECT_LE(escapeStart, 16) << "within a few holes of the first";
+}
+
 }  // namespace
 }  // namespace bot

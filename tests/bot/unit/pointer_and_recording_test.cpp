@@ -72,10 +72,14 @@ TEST(RecordingHeader, ReadsWhatItWritesAndNamesABadLine) {
   EXPECT_EQ(read.content, "00ff00ff00ff00ff");
 
   const std::pair<const char*, const char*> bad[] = {
-      {"# seed x\n", "run.input:1: '# seed' expects a whole number, got 'x'"},
-      {"# a comment\n# level 0\n", "run.input:2: '# level' expects a level number"},
-      {"# screen 10 x\n", "run.input:1: '# screen' expects the width and height"},
-      {"# frames -1\n", "run.input:1: '# frames' expects a number of frames"},
+      {"# seed x\n",
+       "run.input:1: expected '# seed N', N a whole number from -2147483648 to "
+       "2147483647, got '# seed x'"},
+      {"# a comment\n# level 0\n", "run.input:2: expected '# level N', N a level number"},
+      {"# screen 10 x\n", "run.input:1: expected '# screen W H', W and H whole numbers"},
+      {"# frames -1\n", "run.input:1: expected '# frames N', N a number of frames from 0 to"},
+      // A comment led by a header key is a header line, and must have its exact shape.
+      {"# level one of the demo\n", "run.input:1: expected '# level N'"},
   };
   for (const auto& [text, message] : bad) {
     try {
@@ -85,8 +89,8 @@ TEST(RecordingHeader, ReadsWhatItWritesAndNamesABadLine) {
       EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
     }
   }
-  // Ordinary comments are no header.
-  EXPECT_FALSE(RecordingHeader::Parse("# level one of the demo\n", "demo.input").seed);
+  // Other comments are no header.
+  EXPECT_FALSE(RecordingHeader::Parse("# one of the demo levels\n", "demo.input").level);
 }
 
 // A source that presses and lifts the primary button within one frame.

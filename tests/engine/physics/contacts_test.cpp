@@ -80,6 +80,43 @@ TEST_F(TriggerTest, ACapsuleWalkingThroughEntersOnceAndExitsOnce) {
   }
 }
 
+// Kinematic parts a character carries (the cutter under the player) move with it and never meet
+// it or each other; the same triggers as separate objects do. A thousand such parts once made
+// half a million pairs a step.
+TEST_F(PhysicsTest, KinematicBodiesOfOneAssemblyNeverMeet) {
+  for (bool carried : {true, false}) {
+    SCOPED_TRACE(carried ? "carried" : "separate");
+    GameObject* holder = Box("Holder", kPlayerLayer, {0, 0.5f, 0}, {1, 1, 1}, /*trigger=*/true);
+    Body(holder, true);
+    Log(holder);
+    std::vector<GameObject*> parts;
+    for (const char* name : {"PartA", "PartB"}) {
+      GameObject* part = Box(name, kPlayerLayer, {0.1f, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, true);
+      if (carried) {
+        part->transform().SetParent(&holder->transform());
+      }
+      Body(part, true);
+      Log(part);
+      parts.push_back(part);
+    }
+    Frames(3);
+    if (carried) {
+      EXPECT_TRUE(events_.empty()) << events_.size() << " contacts within one assembly";
+    } else {
+      EXPECT_EQ(Count("Holder", "trigger enter", "PartA"), 1);
+      EXPECT_EQ(Count("PartA", "trigger enter", "PartB"), 1);
+    }
+    scene().Destroy(holder);
+    for (GameObject* part : parts) {
+      if (!carried) {
+        scene().Destroy(part);
+      }
+    }
+    Frames(1);
+    events_.clear();
+  }
+}
+
 TEST_F(TriggerTest, LeavingTheWorldInsideATriggerReportsTheExitOnce) {
   struct Case {
     const char* what;

@@ -88,8 +88,7 @@ TEST_F(FallTest, AnInvalidMassIsReportedAndReplaced) {
   rb->SetKinematic(false);
   Frames(60);
   ASSERT_EQ(errors.lines.size(), 1u);
-  EXPECT_EQ(errors.lines[0],
-            "Rigidbody on \"Enemy\": mass: expected a positive number, got -2; using 1");
+  EXPECT_EQ(errors.lines[0], "Rigidbody on \"Enemy\": mass: expected a positive number, got -2");
   EXPECT_LT(enemy->transform().position().y, -4);
 }
 

@@ -91,7 +91,7 @@ TEST_F(SubscriptionFixture, MovedHandleOwnsTheListenerAndAssigningOverOneEndsIt)
   Owner a{"A", &log}, b{"B", &log};
   engine::Subscription first = channel.Subscribe(&a, &Owner::OnValue);
   engine::Subscription moved = std::move(first);
-  first.Reset();  // moved from: empty
+  first.Reset();  // NOLINT(bugprone-use-after-move): a moved-from handle is empty
   EXPECT_EQ(channel.count, 1);
   moved = channel.Subscribe(&b, &Owner::OnValue);  // ends A's subscription
   EXPECT_EQ(Raise(1), (Log{"B1"}));

@@ -10,6 +10,7 @@
 #include "framework/ecs/trigger_component.h"
 #include "game/components/character_component.h"
 #include "game/components/enemy_component.h"
+#include "game/components/enemy_kind.h"
 #include "game/components/ik_component.h"
 #include "game/components/line_component.h"
 #include "game/components/player_component.h"
@@ -29,11 +30,13 @@ class DefineTest : public ::testing::Test {
 };
 
 TEST_F(DefineTest, RegistryNumbersTheGameTypesInDeclarationOrder) {
-  EXPECT_EQ(ECSDefinition::TypeNumbers, 14);
+  // The fourteen types of the first level ids, then the enemy kind appended after them.
+  EXPECT_EQ(ECSDefinition::TypeNumbers, 15);
   EXPECT_EQ(ECSDefinition::groupNumbers, 0);
   EXPECT_EQ(ECSDefinition::GetComponentId<RuvoUtility::LifeTimeComponent>(), 0);
   EXPECT_EQ(ECSDefinition::GetComponentBit<RuvoUtility::EntityComponent>(), 8192);
   EXPECT_EQ(ECSDefinition::GetComponentBit<PlayerComponent>(), 1024);
+  EXPECT_EQ(ECSDefinition::GetComponentId<EnemyKind>(), 14);
 }
 
 TEST_F(DefineTest, GroupMasksAreTheOrOfTheirComponentBits) {

@@ -4,7 +4,8 @@
 
 #include "engine/platform/haptics/haptics_device.h"
 
-struct _SDL_Haptic;
+// SDL's own name for its haptic device, declared here so that the header needs no SDL.
+struct _SDL_Haptic;  // NOLINT(bugprone-reserved-identifier)
 
 namespace engine {
 

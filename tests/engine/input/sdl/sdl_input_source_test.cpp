@@ -45,7 +45,7 @@ class SdlInputSourceTest : public ::testing::Test {
   void TearDown() override { Input::Reset(); }
 
   // One frame: the events arrive, then the frame samples them.
-  const InputState& Frame(std::vector<SDL_Event> events = {}) {
+  const InputState& Frame(const std::vector<SDL_Event>& events = {}) {
     for (const SDL_Event& e : events) {
       source.HandleEvent(e);
     }

@@ -76,19 +76,19 @@ TEST(Mixer, NeverClipsHoweverManyLoudSoundsPlayAtOnce) {
   for (int16_t s : pcm) {
     peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(s)));
   }
-  EXPECT_LT(peak, 32767);
-  EXPECT_GT(peak, 30000);  // it is loud, just bent below the limit
+  EXPECT_LT(peak, 29205);  // -1 dBFS
+  EXPECT_GT(peak, 27000);  // it is loud, just bent below the ceiling
   EXPECT_EQ(mixer.activeVoices(), Mixer::kVoices);
 }
 
-TEST(Mixer, SoftLimitKeepsQuietMixesAsTheyAreAndBendsLoudOnesBelowOne) {
+TEST(Mixer, SoftLimitKeepsQuietMixesAsTheyAreAndBendsLoudOnesBelowMinusOneDecibel) {
   EXPECT_FLOAT_EQ(SoftLimit(0.5f), 0.5f);
   EXPECT_FLOAT_EQ(SoftLimit(-0.7f), -0.7f);
-  float previous = SoftLimit(0.75f);
+  float previous = SoftLimit(0.7f);
   for (float x : {0.8f, 1.0f, 2.0f, 8.0f, 1000.0f}) {
     const float y = SoftLimit(x);
-    EXPECT_GE(y, previous) << x;  // louder never comes out quieter
-    EXPECT_LT(y, 1.0f) << x;
+    EXPECT_GE(y, previous) << x;    // louder never comes out quieter
+    EXPECT_LT(y, 0.8912509f) << x;  // -1 dBFS
     EXPECT_FLOAT_EQ(SoftLimit(-x), -y);
     previous = y;
   }

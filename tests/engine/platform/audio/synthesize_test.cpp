@@ -5,6 +5,7 @@
 
 #include "engine/platform/audio/sound_clip.h"
 #include "engine/platform/audio/sound_effect.h"
+#include "tests/support/spectrum.h"
 
 namespace engine {
 namespace {
@@ -95,6 +96,41 @@ TEST(Synthesize, NoiseRepeatsForOneSeedAndDiffersForAnother) {
   EXPECT_NE(Synthesize(effect, kRate, 7).samples, Synthesize(effect, kRate, 8).samples);
 }
 
+std::vector<float> Floats(const SoundClip& clip) {
+  std::vector<float> out(clip.samples.size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    out[i] = clip.At(i);
+  }
+  return out;
+}
+
+// A steady high note of each wave with partials past half the sample rate: what lies between
+// its harmonics is what folded back. Drawn naively, a saw at this pitch folds 7 % of its energy
+// there and a square 5 %; a sine, with nothing to fold, shows 0.12 % (the window's leakage).
+TEST(Synthesize, HighNotesOfEveryWaveKeepTheirEnergyOnTheirHarmonics) {
+  constexpr float kHz = 2637;  // E7: the highest note a cue reaches
+  for (const char* wave : {"saw", "square", "triangle"}) {
+    SoundEffect effect = Sine(kHz, kHz);
+    effect.wave = wave;
+    const test_support::Spectrum spectrum(Floats(Synthesize(effect, kRate)), kRate);
+    // Within 40 Hz of a harmonic: the window's main lobe and the envelope's sidebands.
+    EXPECT_LT(spectrum.ShareOffHarmonics(kHz, 40), 0.005) << wave;
+  }
+}
+
+TEST(Synthesize, NoiseStaysBelowItsCutoff) {
+  SoundEffect effect = Sine(300, 300);
+  effect.wave = "noise";
+  effect.noiseCutoff = 2000;
+  const test_support::Spectrum low(Floats(Synthesize(effect, kRate)), kRate);
+  EXPECT_LT(low.ShareAbove(8000), 0.01);
+  EXPECT_GT(low.ShareAbove(500), 0.3);  // still noise, not a hum
+  effect.noiseCutoff = 12000;
+  const test_support::Spectrum bright(Floats(Synthesize(effect, kRate)), kRate);
+  EXPECT_GT(bright.ShareAbove(8000), 0.1);
+  EXPECT_LT(bright.ShareAbove(18000), 0.02);
+}
+
 struct BadEffect {
   const char* name;
   void (*spoil)(SoundEffect&);
@@ -124,6 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "release"},
         BadEffect{"TooMuchNoise", [](SoundEffect& e) { e.noise = 1.5f; }, "noise"},
         BadEffect{"TooLoud", [](SoundEffect& e) { e.volume = 2; }, "volume"},
+        BadEffect{"CutoffAboveHearing", [](SoundEffect& e) { e.noiseCutoff = 30000; },
+                  "noiseCutoff"},
+        BadEffect{"PeakAboveTheCeiling", [](SoundEffect& e) { e.peakDb = 0; }, "peakDb"},
+        BadEffect{"RmsAboveTheCeiling", [](SoundEffect& e) { e.rmsDb = -0.5f; }, "rmsDb"},
         BadEffect{"NoteTooFar",
                   [](SoundEffect& e) {
                     e.notes = {0, 4, 40};
