@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <new>
 #include <numbers>
@@ -482,14 +483,15 @@ class PhaseClock : public engine::FrameHandler {
 };
 
 // Runs the settling frames, then the measured ones, checking the premise on both sides.
-void MeasureChase(benchmark::State& state, HeadlessGame& game, const std::vector<Entity*>& enemies,
-                  bool holeOpen, int settleFrames = kSettleFrames) {
+// `premise` says why the scene is no longer the one meant, or gives "".
+void MeasureFrames(benchmark::State& state, HeadlessGame& game,
+                   const std::function<std::string()>& premise, int settleFrames) {
   StateDigest digest;
   for (int i = 0; i < settleFrames; ++i) {
     game.Step();
     digest.Write(game, "settle");
   }
-  if (std::string why = CheckStillChasing(game, enemies, holeOpen); !why.empty()) {
+  if (std::string why = premise(); !why.empty()) {
     state.SkipWithError(why.c_str());
     return;
   }
@@ -513,9 +515,15 @@ void MeasureChase(benchmark::State& state, HeadlessGame& game, const std::vector
   if (!frames.empty()) {
     state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
   }
-  if (std::string why = CheckStillChasing(game, enemies, holeOpen); !why.empty()) {
+  if (std::string why = premise(); !why.empty()) {
     state.SkipWithError(why.c_str());
   }
+}
+
+void MeasureChase(benchmark::State& state, HeadlessGame& game, const std::vector<Entity*>& enemies,
+                  bool holeOpen, int settleFrames = kSettleFrames) {
+  MeasureFrames(
+      state, game, [&] { return CheckStillChasing(game, enemies, holeOpen); }, settleFrames);
 }
 
 // Level 1: the character runs round a circle of 7.2 units while its one enemy chases it on the
@@ -585,13 +593,16 @@ BENCHMARK(Guarded<FrameLevel3TwentyChasingNoFeedback>)
 // seconds, so only the frames before that are measured.
 constexpr int kHundredSettleFrames = 20;
 constexpr int kHundredMeasuredFrames = 180;
-void FrameLevel1HundredChasing(benchmark::State& state) {
-  HeadlessGame game(1);
+// Level 1 with a hundred enemies in a block of ten by ten at its north end and the character
+// running from the south end to the south wall; false (the benchmark skipped) when the level
+// does not start.
+bool HundredAtTheNorthEnd(benchmark::State& state, HeadlessGame& game,
+                          std::vector<Entity*>& enemies) {
   if (game.LoadUntilReady() < 0) {
     state.SkipWithError("MainScene did not finish its start-up");
-    return;
+    return false;
   }
-  std::vector<Entity*> enemies = game.system<LevelRuleSystem>().spawnedEnemies();
+  enemies = game.system<LevelRuleSystem>().spawnedEnemies();
   AddPooledEnemies(game, 100, enemies);
   StandInBlock(enemies, 10, 4.0f);
   game.Step(kFadeFrames);
@@ -600,6 +611,15 @@ void FrameLevel1HundredChasing(benchmark::State& state) {
   body.SetForward({0, 0, -1});
   game.drag().Press({375, 500, 0}, -90 * kDegrees, 0);
   game.Step();
+  return true;
+}
+
+void FrameLevel1HundredChasing(benchmark::State& state) {
+  HeadlessGame game(1);
+  std::vector<Entity*> enemies;
+  if (!HundredAtTheNorthEnd(state, game, enemies)) {
+    return;
+  }
   for (Entity* enemy : enemies) {
     StartChase(*enemy);
   }
@@ -607,6 +627,32 @@ void FrameLevel1HundredChasing(benchmark::State& state) {
 }
 BENCHMARK(Guarded<FrameLevel1HundredChasing>)
     ->Name("BM_FrameLevel1HundredChasing")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kHundredMeasuredFrames)
+    ->Repetitions(5);
+
+// The same hundred enemies at the north end of level 1, none of them having seen the character,
+// who runs away to the south wall: every enemy looks around every frame and none sees the
+// character (no sweep ends early on it).
+void FrameLevel1HundredLooking(benchmark::State& state) {
+  HeadlessGame game(1);
+  std::vector<Entity*> enemies;
+  if (!HundredAtTheNorthEnd(state, game, enemies)) {
+    return;
+  }
+  const auto stillLooking = [&]() -> std::string {
+    for (Entity* enemy : enemies) {
+      const auto* e = enemy->GetComponent<EnemyComponent>();
+      if (e->isFound || e->isDrop) {
+        return "an enemy stopped looking around: it saw the character or fell";
+      }
+    }
+    return {};
+  };
+  MeasureFrames(state, game, stillLooking, kHundredSettleFrames);
+}
+BENCHMARK(Guarded<FrameLevel1HundredLooking>)
+    ->Name("BM_FrameLevel1HundredLooking")
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kHundredMeasuredFrames)
     ->Repetitions(5);

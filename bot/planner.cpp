@@ -50,13 +50,18 @@ constexpr int kPressRetryFrames = 12;
 constexpr float kOrbitTimeFactor = 2.f;
 constexpr float kOrbitSpareSeconds = 2.f;
 constexpr int kBreakoutFrames = 45;
-// Holes in a row that drop nothing before the bot leaves the spot: beside a wall the danger
+// Holes in a row that drop nothing before the bot leaves the spot (fewer makes it leave, and
+// cross its own trail running off, more often than it helps): beside a wall the danger
 // check can flick between two headings, and a character running to and fro over its own trail
 // opens hole after hole that holds nobody. It then runs kEscapeFrames into the most room.
-constexpr int kBarrenHoles = 2;
+constexpr int kBarrenHoles = 4;
 constexpr int kEscapeFrames = 60;
 // How far ahead the room of a heading is judged, world units.
 constexpr float kEscapeLook = 3.f;
+// An escape run after another that dropped nothing lasts one kEscapeFrames longer, up to
+// kMostEscapes of them; the trail counts for this share of its distance in a heading's room.
+constexpr int kMostEscapes = 3;
+constexpr float kTrailRoomWeight = 0.5f;
 // For kShunFrames after it, enemies within kShunReach of the lap's target are circled only when
 // there is nothing else.
 constexpr int kShunFrames = 600;
@@ -143,7 +148,7 @@ Intent Planner::Plan(const Observation& seen) {
     attemptEnded_ = false;
     attemptFrames_ = 0;
     startFrames_ = 0;
-    barrenHoles_ = lastFalling_ = lastObstacles_ = 0;
+    barrenHoles_ = lastFalling_ = lastObstacles_ = escapes_ = 0;
     DrawHabits();
   }
   if (seen.startShown && !seen.playShown) {
@@ -217,7 +222,9 @@ Intent Planner::PlayLevel(const Observation& seen) {
       shunFrames_ = kShunFrames;
     }
     orbit_.active = false;
-    breakoutFrames_ = kEscapeFrames;
+    // Each escape in a row that still drops nothing runs longer.
+    escapes_ = std::min(escapes_ + 1, kMostEscapes);
+    breakoutFrames_ = kEscapeFrames * escapes_;
     breakoutHeading_ = RoomiestHeading(seen);
   }
 
@@ -258,6 +265,7 @@ bool Planner::LoopsDropNothing(const Observation& seen, bool holeOpened) {
   int obstacles = static_cast<int>(seen.obstacles.size());
   if (seen.fallingEnemies > lastFalling_ || obstacles < lastObstacles_) {
     barrenHoles_ = 0;
+    escapes_ = 0;
   }
   lastFalling_ = seen.fallingEnemies;
   lastObstacles_ = obstacles;
@@ -319,6 +327,10 @@ Vec3 Planner::RoomiestHeading(const Observation& seen) const {
     }
     for (const SeenEnemy& enemy : seen.enemies) {
       room = std::min(room, 0.5f * FlatDistance(enemy.position, end));
+    }
+    // Running back over its own trail is what opens the holes that hold nobody.
+    for (size_t k = 0; k < seen.trail.size(); k += 4) {
+      room = std::min(room, kTrailRoomWeight * FlatDistance(seen.trail[k], end));
     }
     if (room > bestRoom) {
       bestRoom = room;

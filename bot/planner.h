@@ -106,6 +106,7 @@ class Planner {
   engine::Vec3 breakoutHeading_;
   int lastFalling_ = 0;    // enemies seen falling after the last frame
   int lastObstacles_ = 0;  // boxes seen standing after the last frame
+  int escapes_ = 0;        // escape runs since the last drop
   int barrenHoles_ = 0;    // holes opened since the last drop
   engine::Vec3 shunned_;   // the target of the lap whose loops dropped nothing
   int shunFrames_ = 0;

@@ -26,6 +26,7 @@
 #include "game/definitions/game_settings.h"
 #include "game/main/game_main.h"
 #include "game/view/camera_depth_texture_mode.h"
+#include "game/view/caught_moment.h"
 #include "game/view/charge_bar.h"
 #include "game/view/hint_hand.h"
 #include "game/view/level_label.h"
@@ -85,4 +86,5 @@ void RegisterGameTypes() {
   engine::TypeOf<HintHand>();
   engine::TypeOf<ResultCardIntro>();
   engine::TypeOf<PlayViewBand>();
+  engine::TypeOf<CaughtMoment>();
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/physics/physics_internal.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/ray_shapes.h"
 
 namespace engine {
@@ -79,8 +80,10 @@ class RayQuery : public btBroadphaseRayCallback {
 
 }  // namespace
 
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
-                           int layerMask, QueryTriggerInteraction queryTriggers) {
+template <class Search>
+bool PhysicsWorld::CastRay(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                           int layerMask, QueryTriggerInteraction queryTriggers,
+                           const Search& search) {
   hit = RaycastHit{};
   float length = direction.Length();
   if (!(length > 0) || !(maxDistance > 0) || !Finite(origin) || !Finite(direction)) {
@@ -93,7 +96,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
                          : queryTriggers == QueryTriggerInteraction::Collide;
   impl_->PrepareQuery();
   RayQuery query(origin, unit, reach, static_cast<uint32_t>(layerMask), hitTriggers);
-  impl_->broadphase.rayTest(ToBt(origin), ToBt(origin + unit * reach), query);
+  search(ToBt(origin), ToBt(origin + unit * reach), query);
   const ColliderProxy* found = query.hit();
   if (found == nullptr) {
     return false;
@@ -104,6 +107,77 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
   hit.point = origin + unit * hit.distance;
   hit.normal = query.normal().Normalized();
   return true;
+}
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                           int layerMask, QueryTriggerInteraction queryTriggers) {
+  return CastRay(origin, direction, hit, maxDistance, layerMask, queryTriggers,
+                 [this](const btVector3& from, const btVector3& to, RayQuery& query) {
+                   impl_->broadphase.rayTest(from, to, query);
+                 });
+}
+
+namespace {
+
+// Collects the proxies on a layer mask whose boxes overlap the searched one.
+class NearbyCollector : public btBroadphaseAabbCallback {
+ public:
+  NearbyCollector(uint32_t layerMask,
+                  std::array<const btBroadphaseProxy*, NearbyRays::kCapacity>& out)
+      : layerMask_(layerMask), out_(out) {}
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if ((static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask_) == 0) {
+      return true;
+    }
+    if (count == static_cast<int>(out_.size())) {
+      overflow = true;
+      return false;
+    }
+    out_[static_cast<size_t>(count++)] = proxy;
+    return true;
+  }
+
+  int count = 0;
+  bool overflow = false;
+
+ private:
+  uint32_t layerMask_;
+  std::array<const btBroadphaseProxy*, NearbyRays::kCapacity>& out_;
+};
+
+}  // namespace
+
+NearbyRays::NearbyRays(PhysicsWorld& world, Vec3 origin, float reach, int layerMask,
+                       QueryTriggerInteraction queryTriggers)
+    : world_(world),
+      origin_(origin),
+      reach_(std::fmin(reach, Physics::kMaxRayDistance)),
+      layerMask_(layerMask),
+      queryTriggers_(queryTriggers) {
+  if (!(reach_ > 0) || !Finite(origin)) {
+    return;
+  }
+  world.impl_->PrepareQuery();
+  // Every ray of this origin and reach lies inside this box, so every collider one of them
+  // can meet has a broadphase box overlapping it.
+  const Vec3 half{reach_, reach_, reach_};
+  NearbyCollector collect(static_cast<uint32_t>(layerMask), proxies_);
+  world.impl_->broadphase.aabbTest(ToBt(origin - half), ToBt(origin + half), collect);
+  count_ = collect.count;
+  overflow_ = collect.overflow;
+}
+
+bool NearbyRays::Raycast(Vec3 direction, RaycastHit& hit) const {
+  if (overflow_) {
+    return world_.Raycast(origin_, direction, hit, reach_, layerMask_, queryTriggers_);
+  }
+  return world_.CastRay(origin_, direction, hit, reach_, layerMask_, queryTriggers_,
+                        [this](const btVector3&, const btVector3&, RayQuery& query) {
+                          for (int i = 0; i < count_; ++i) {
+                            query.process(proxies_[static_cast<size_t>(i)]);
+                          }
+                        });
 }
 
 namespace Physics {

@@ -9,6 +9,8 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/runtime.h"
 
+struct btBroadphaseProxy;
+
 namespace engine {
 
 class Collider;
@@ -78,10 +80,45 @@ class PhysicsWorld : public RuntimeService, public FrameHandler {
   class Impl;
 
  private:
+  friend class NearbyRays;
+  // The ray checks and the report of PhysicsWorld::Raycast around a search of the candidates:
+  // `search(from, to, query)` hands the query every proxy the ray may meet.
+  template <class Search>
+  bool CastRay(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+               QueryTriggerInteraction queryTriggers, const Search& search);
+
   std::unique_ptr<Impl> impl_;
   Vec3 gravity_{0, -9.81f, 0};
   bool queriesHitTriggers_ = true;
   std::array<uint32_t, 32> layerMasks_;
+};
+
+// Rays that all start at one point and end within `reach` of it (a sight sweep): the broadphase
+// is searched once, for what lies on `layerMask` in the box round the point, and each Raycast
+// then tests only that, reporting exactly what PhysicsWorld::Raycast would for the same ray
+// (with more than kCapacity candidates every ray goes through the broadphase again). Valid
+// while no collider or body changes; never allocates.
+class NearbyRays {
+ public:
+  static constexpr int kCapacity = 32;
+
+  NearbyRays(PhysicsWorld& world, Vec3 origin, float reach, int layerMask,
+             QueryTriggerInteraction queryTriggers = QueryTriggerInteraction::UseGlobal);
+
+  // The nearest hit along `direction` within the reach, as PhysicsWorld::Raycast.
+  bool Raycast(Vec3 direction, RaycastHit& hit) const;
+  int candidates() const { return count_; }
+
+ private:
+  friend class PhysicsWorld;
+  PhysicsWorld& world_;
+  Vec3 origin_;
+  float reach_;
+  int layerMask_;
+  QueryTriggerInteraction queryTriggers_;
+  std::array<const btBroadphaseProxy*, kCapacity> proxies_{};
+  int count_ = 0;
+  bool overflow_ = false;
 };
 
 }  // namespace engine

@@ -108,12 +108,12 @@ void RenderWorld::CheckCamera(const Camera* camera) {
 }
 
 void RenderWorld::ShakeView(FrameView& view) const {
-  if (viewShake.x == 0 && viewShake.y == 0 && viewShake.z == 0) {
+  const Vec3 d = viewShake + viewDolly;
+  if (d.x == 0 && d.y == 0 && d.z == 0) {
     return;
   }
   // Moving the eye by d moves the world by -d in front of it: the view's translation loses
   // the rotated offset.
-  const Vec3 d = viewShake;
   for (int row = 0; row < 3; ++row) {
     view.view[12 + row] -=
         view.view[row] * d.x + view.view[4 + row] * d.y + view.view[8 + row] * d.z;

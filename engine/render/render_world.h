@@ -58,6 +58,9 @@ class RenderWorld : public RuntimeService, public FrameHandler {
   // World units the drawn eye is moved by (a camera shake). Only the picture moves: the
   // camera's transform, and everything that reads it, stays where it is.
   Vec3 viewShake{0, 0, 0};
+  // A move of the drawn eye toward something (a push-in), world units, added to the shake;
+  // like it, it moves the picture, never the camera.
+  Vec3 viewDolly{0, 0, 0};
 
  private:
   // What Collect does with a component, decided once per concrete type (a cast per type rather

@@ -50,9 +50,13 @@ LT_REFLECT(EnemyComponent, "EnemyComponent",
 LT_REFLECT(EnemyKind, "EnemyKind",
            t.Field("bodyMat", &EnemyKind::bodyMat)
                .Field("eyeLen", &EnemyKind::eyeLen)
+               .Range(0, 100)
                .Field("hopEvery", &EnemyKind::hopEvery)
+               .Range(0, 3600)
                .Field("hopSeconds", &EnemyKind::hopSeconds)
+               .Range(0, 60)
                .Field("hopHeight", &EnemyKind::hopHeight)
+               .Range(0, 100)
                .Field("sound", &EnemyKind::sound))
 
 LT_REFLECT(FieldComponent, "FieldComponent",

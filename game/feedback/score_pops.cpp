@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
@@ -20,6 +21,8 @@ constexpr float kRiseShare = 0.12f;
 // Pops start a little larger and settle: the "pop".
 constexpr float kStartScale = 1.5f;
 constexpr float kSettleSeconds = 0.12f;
+// The dark rim round a pop's letters.
+constexpr engine::Color kRim{0.06f, 0.08f, 0.16f, 0.9f};
 
 }  // namespace
 
@@ -120,19 +123,25 @@ void ScorePops::DrawLabel(engine::Draw2D& draw, engine::UiBakedFont& font, const
     width += font.Glyph(static_cast<unsigned char>(*c)).advance;
   }
   const float baseline = screen.y - (font.ascent + font.descent) * scale / 2;
-  // A dark copy one pixel down and right keeps the label readable over the grass.
-  for (int pass = 0; pass < 2; ++pass) {
-    const float shadow = pass == 0 ? std::max(1.0f, 2 * scale) : 0;
-    glyph.color =
-        pass == 0 ? engine::Color{0, 0, 0, 0.45f * fade}
-                  : engine::Color{slot.color.r, slot.color.g, slot.color.b, slot.color.a * fade};
-    float pen = screen.x - width * scale / 2 + shadow;
+  // A dark rim all round the letters keeps them readable over anything: bright grass, a dark
+  // hole, a white rim. Eight dark copies a few pixels out, then the letters.
+  constexpr int kRimCopies = 8;
+  const float rim = std::max(1.5f, 2.5f * scale);
+  for (int pass = 0; pass <= kRimCopies; ++pass) {
+    const bool letters = pass == kRimCopies;
+    const float angle = static_cast<float>(pass) * std::numbers::pi_v<float> / 4;
+    const float dx = letters ? 0 : rim * std::cos(angle);
+    const float dy = letters ? 0 : rim * std::sin(angle);
+    glyph.color = letters
+                      ? engine::Color{slot.color.r, slot.color.g, slot.color.b, slot.color.a * fade}
+                      : engine::Color{kRim.r, kRim.g, kRim.b, kRim.a * fade};
+    float pen = screen.x - width * scale / 2 + dx;
     for (const char* c = slot.text.data(); *c != '\0'; ++c) {
       const engine::UiGlyph& g = font.Glyph(static_cast<unsigned char>(*c));
       if (g.x1 > g.x0 && g.y1 > g.y0) {
         const float w = static_cast<float>(g.x1 - g.x0) * scale;
         const float h = static_cast<float>(g.y1 - g.y0) * scale;
-        const float top = baseline - g.yOffset * scale - shadow;
+        const float top = baseline - g.yOffset * scale + dy;
         glyph.rect = {pen + g.xOffset * scale, top - h, w, h};
         glyph.uv = {g.x0 / atlasW, g.y0 / atlasH, g.x1 / atlasW, g.y1 / atlasH};
         draw.DrawImage(glyph);

@@ -20,8 +20,13 @@ namespace {
 // Footsteps while the character runs: one every this many seconds.
 constexpr float kStepSeconds = 0.27f;
 constexpr float kStepGain = 0.35f;
-// Less than this many world units a frame is standing still.
+// Less than this many world units a frame is standing still; more than the longest a run covers
+// in a frame (6.5 units a second, a long frame of 1/10 s) is the character being placed, as the
+// level starts, not a step.
 constexpr float kRunningDistance = 0.001f;
+constexpr float kPlacedDistance = 1.0f;
+// Being caught: the thud, then the sting a moment later.
+constexpr float kStingDelay = 0.12f;
 // The hole shows a moment after its loop closes.
 constexpr float kHoleOpenDelay = 0.09f;
 // Drops of one frame are heard one after another rather than as one loud note.
@@ -88,7 +93,9 @@ void SoundAndVibration::UpdateRunning(float deltaTime) {
   const float dx = now.x - lastPlayerPosition_.x;
   const float dz = now.z - lastPlayerPosition_.z;
   lastPlayerPosition_ = now;
-  if (over_ || dx * dx + dz * dz < kRunningDistance * kRunningDistance) {
+  const float moved2 = dx * dx + dz * dz;
+  if (over_ || caught_ || moved2 < kRunningDistance * kRunningDistance ||
+      moved2 > kPlacedDistance * kPlacedDistance) {
     stepTimer_ = 0;  // the first step of the next run comes at once
     return;
   }
@@ -190,6 +197,7 @@ void SoundAndVibration::OnTriggerEnter(RuvoUtility::Entity* owner, engine::Colli
   }
   caught_ = true;
   Play(SoundCue::Drop, 1, 0.5f);  // a low thud
+  Play(SoundCue::Caught, 1, 1, kStingDelay);
   Rumble(0.8f, 150);
 }
 

@@ -23,6 +23,7 @@ class ContentStore;
   CUE(SpecialCut, "audio/doubled_trail") /* the special cut was spent on a loop */            \
   CUE(Clear, "audio/clear")              /* the level was cleared */                          \
   CUE(Fail, "audio/fail")                /* the level was lost */                             \
+  CUE(Caught, "audio/caught")            /* the sting as an enemy catches the character */    \
   CUE(UiTap, "audio/ui_tap")             /* a button was pressed */
 
 enum class SoundCue : int {

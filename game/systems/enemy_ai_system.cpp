@@ -6,6 +6,7 @@
 #include "engine/animation/animator.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/game_object.h"
@@ -55,6 +56,7 @@ EnemyAiSystem::EnemyAiSystem(const GameSettings& _settings, Entity* _playerEntit
       enemyGroup(Define::Group::EnemyGroup()),
       playerEntity(_playerEntity),
       layerMask(1 << Define::Layer::Player),
+      physics_(engine::PhysicsWorld::Current()),
       events_(*Singleton::instance->gameEvent),
       gamePlayed_(events_.onGamePlayed.Subscribe(this, &EnemyAiSystem::OnGamePlayed)),
       gameCleared_(events_.onGameCleared.Subscribe(this, &EnemyAiSystem::OnGameCleared)),
@@ -106,14 +108,23 @@ void EnemyAiSystem::OnUpdate(float deltaTime) {
 }
 
 void EnemyAiSystem::LookAroundEnemy(Entity* enemyEntity) {
+  if (physics_ == nullptr) {
+    return;  // no physics world: no ray meets anything
+  }
   engine::Transform& body = *enemyEntity->transform;
   engine::Vec3 direction = body.forward();
   const EnemyKind* kind = enemyEntity->GetComponent<EnemyKind>();
   const float eyeLength = kind != nullptr && kind->eyeLen > 0 ? kind->eyeLen : settings.eyeLen;
+  // The rays only look, so the enemy stands where it stood for all ten of them: one search of
+  // the broadphase round its eyes serves the whole sweep, with the hits single rays would give.
+  const engine::NearbyRays rays(*physics_, body.position() + engine::Vec3::Up() * kEyeHeight,
+                                eyeLength, layerMask);
+  if (rays.candidates() == 0) {
+    return;  // nothing on the player's layer within sight: every ray would miss
+  }
   for (int ray = 0; ray < kSightRays; ++ray) {
-    engine::Vec3 origin = body.position() + engine::Vec3::Up() * kEyeHeight;
     engine::RaycastHit hit;
-    if (engine::Physics::Raycast(origin, direction, hit, eyeLength, layerMask)) {
+    if (rays.Raycast(direction, hit)) {
       EntityComponent* seen = HitEntityComponent(hit);
       if (seen == nullptr) {
         // Something on the player's layer that is no entity: the next ray looks the same way.

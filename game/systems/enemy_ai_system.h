@@ -6,6 +6,9 @@
 #include "framework/ecs/entity_group.h"
 #include "framework/systems/game_system.h"
 
+namespace engine {
+class PhysicsWorld;
+}
 namespace RuvoUtility {
 class Entity;
 class GameEvent;
@@ -69,6 +72,7 @@ class EnemyAiSystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUpda
   RuvoUtility::EntityGroup enemyGroup;
   RuvoUtility::Entity* playerEntity;
   int32_t layerMask;                // the sight rays meet the player's layer only
+  engine::PhysicsWorld* physics_;   // found once, not per ray; null without physics
   bool isReady = false;             // set by the first touch of the level
   RuvoUtility::GameEvent& events_;  // the table subscribed to; not owned
   engine::Subscription gamePlayed_;

@@ -11,6 +11,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/runtime.h"
 #include "engine/scene/transform.h"
 #include "framework/ecs/ecs_definition.h"
 #include "framework/ecs/entity.h"
@@ -77,6 +78,7 @@ void LevelRuleSystem::CheckEnemyTemplate(EntityComponent& enemyEc, engine::Conte
   Entity* enemy = enemyEc.ToEntity();
   const bool character = enemy->GetComponent<CharacterComponent>() != nullptr;
   if (character && enemy->GetComponent<EnemyComponent>() != nullptr) {
+    CheckKindSound(enemyEc);
     return;
   }
   const std::string problem =
@@ -85,6 +87,27 @@ void LevelRuleSystem::CheckEnemyTemplate(EntityComponent& enemyEc, engine::Conte
       engine::FieldPlace(enemyEc).Text() + ", without " +
       (!character ? "a CharacterComponent" : "an EnemyComponent");
   throw engine::ContentError(std::move(from), problem);
+}
+
+void LevelRuleSystem::CheckKindSound(EntityComponent& enemyEc) {
+  const EnemyKind* kind = enemyEc.ToEntity()->GetComponent<EnemyKind>();
+  engine::ContentSource* content = engine::Runtime::Current().content();
+  if (kind == nullptr || kind->sound.empty() || content == nullptr) {
+    return;
+  }
+  // Read now, as the level is placed, so that a kind's missing cry stops the start (and
+  // --validate) with the field that names it rather than when the kind first spots someone.
+  try {
+    if (content->LoadAsset(kind->sound) != nullptr) {
+      return;
+    }
+  } catch (const engine::ContentError& error) {
+    throw engine::ContentError(engine::FieldPlace(enemyEc, "components"),
+                               "EnemyKind.sound \"" + kind->sound + "\": " + error.what());
+  }
+  throw engine::ContentError(engine::FieldPlace(enemyEc, "components"),
+                             "EnemyKind.sound: expected a SoundEffect asset, got \"" + kind->sound +
+                                 "\", which is no asset");
 }
 
 EntityComponent* LevelRuleSystem::TemplateOf(const engine::Transform& spawn) const {

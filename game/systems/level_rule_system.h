@@ -77,6 +77,8 @@ class LevelRuleSystem : public RuvoUtility::IGameSystem, public RuvoUtility::IUp
   // Throws engine::ContentError at `from` (the field naming the template) unless the template
   // carries a CharacterComponent and an EnemyComponent.
   static void CheckEnemyTemplate(RuvoUtility::EntityComponent& enemyEc, engine::ContentPlace from);
+  // Throws engine::ContentError naming the template when its kind's sound cannot be read.
+  static void CheckKindSound(RuvoUtility::EntityComponent& enemyEc);
   RuvoUtility::EntityComponent* TemplateOf(const engine::Transform& spawn) const;
   std::vector<KindPool> KindPools(const engine::Transform& spawnPoints) const;
 

@@ -10,6 +10,7 @@
 #include "framework/events/game_event.h"
 #include "framework/systems/singleton.h"
 #include "game/definitions/level_progress.h"
+#include "game/view/catch_contact.h"
 
 LT_REFLECT(HintHand, "HintHand",
            t.Field("hand", &HintHand::hand)
@@ -80,6 +81,7 @@ void HintHand::Listen(RuvoUtility::GameEvent* events) {
   events_ = events;
   subscriptions_.Add(events_->onGenerateHole.Subscribe(this, &HintHand::OnGenerateHole));
   subscriptions_.Add(events_->onGameCleared.Subscribe(this, &HintHand::OnGameCleared));
+  subscriptions_.Add(events_->onTriggerEnter.Subscribe(this, &HintHand::OnTriggerEnter));
 }
 
 void HintHand::StopListening() {
@@ -94,6 +96,13 @@ void HintHand::OnGenerateHole(const std::vector<engine::Vec3>& /*loop*/) {
 
 void HintHand::OnGameCleared(bool /*isResult*/) {
   Hide();
+}
+
+void HintHand::OnTriggerEnter(RuvoUtility::Entity* owner, engine::Collider* other) {
+  // Caught: the level is lost; the two seconds before the failure screen are not for drawing.
+  if (CatcherOf(owner, other) != nullptr) {
+    Hide();
+  }
 }
 
 void HintHand::OnDestroy() {

@@ -9,15 +9,18 @@
 #include "engine/scene/reflection.h"
 
 namespace engine {
+class Collider;
 class Image;
 class RectTransform;
 }  // namespace engine
 namespace RuvoUtility {
+class Entity;
 class GameEvent;
-}
+}  // namespace RuvoUtility
 
 // The first level's hint: a hand that presses, holds and draws a circle, over and over, until
-// the player's first loop closes (onGenerateHole) or the level ends (onGameCleared). On any
+// the player's first loop closes (onGenerateHole), the character is caught or the level ends
+// (onGameCleared). On any
 // other level it stays hidden. The hand is drawn on a canvas that every state shows and catches
 // no touches; this behaviour sits on an object that is active from the scene's start (the
 // screens' root) and only listens to the channels.
@@ -49,6 +52,7 @@ class HintHand : public engine::Component {
   void StopListening();
   void OnGenerateHole(const std::vector<engine::Vec3>& loop);
   void OnGameCleared(bool isResult);
+  void OnTriggerEnter(RuvoUtility::Entity* owner, engine::Collider* other);
 
   RuvoUtility::GameEvent* events_ = nullptr;  // the table listened to; not owned
   engine::SubscriptionList subscriptions_;

@@ -1,7 +1,10 @@
 #include "game/view/result_card_intro.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/core/log.h"
+#include "engine/scene/content_origin.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -15,17 +18,24 @@ LT_REFLECT(ResultCardIntro, "ResultCardIntro",
                .Required()
                .Field("delaySeconds", &ResultCardIntro::delaySeconds)
                .Field("inSeconds", &ResultCardIntro::inSeconds)
-               .Field("dimSeconds", &ResultCardIntro::dimSeconds))
+               .Field("dimSeconds", &ResultCardIntro::dimSeconds)
+               .Field("slideFrom", &ResultCardIntro::slideFrom))
 
 namespace {
-constexpr float kStartShare = 0.8f;
 // Strength of the overshoot of the ease-out-back curve (the usual 1.70158 gives ~10 %).
 constexpr float kOvershoot = 1.70158f;
 }  // namespace
 
 void ResultCardIntro::Awake() {
+  // The references are required (the loader refuses a screen without them); that the content
+  // can be moved is not.
+  contentRect_ = content->GetComponent<engine::RectTransform>();
+  if (contentRect_ == nullptr) {
+    engine::Log::Error(engine::ContentMessage(*this, "content", "expected a RectTransform"));
+    return;
+  }
   dimAlpha_ = dim->color.a;
-  cardSize_ = card->sizeDelta();
+  contentAt_ = contentRect_->anchoredPosition();
   ready_ = true;
 }
 
@@ -36,16 +46,15 @@ void ResultCardIntro::OnEnable() {
   elapsed_ = 0;
   content->SetActive(false);
   dim->color.a = 0;
-  card->SetSizeDelta(cardSize_ * kStartShare);
+  contentRect_->SetAnchoredPosition(contentAt_ + engine::Vec2{0, slideFrom});
 }
 
-float ResultCardIntro::PopAt(float t) const {
+float ResultCardIntro::SlideAt(float t) const {
   if (inSeconds <= 0 || t >= inSeconds) {
     return 1;
   }
-  const float p = t / inSeconds - 1;  // -1 .. 0
-  const float eased = 1 + (kOvershoot + 1) * p * p * p + kOvershoot * p * p;
-  return kStartShare + (1 - kStartShare) * eased;
+  const float p = std::max(t, 0.0f) / inSeconds - 1;  // -1 .. 0
+  return 1 + (kOvershoot + 1) * p * p * p + kOvershoot * p * p;
 }
 
 void ResultCardIntro::Update(float deltaTime) {
@@ -60,5 +69,6 @@ void ResultCardIntro::Update(float deltaTime) {
   if (!content->activeSelf()) {
     content->SetActive(true);
   }
-  card->SetSizeDelta(cardSize_ * PopAt(elapsed_ - delaySeconds));
+  const float along = SlideAt(elapsed_ - delaySeconds);
+  contentRect_->SetAnchoredPosition(contentAt_ + engine::Vec2{0, slideFrom * (1 - along)});
 }

@@ -158,3 +158,26 @@ TEST(EnemyKinds, TheBotClearsALevelOfAllThreeKinds) {
 
 }  // namespace
 }  // namespace integration
+
+namespace integration {
+namespace {
+
+TEST(EnemyKinds, AKindWhoseCryIsNoFileStopsTheStartNamingTheKind) {
+  TempDir temp;
+  const auto content = KindsContent(temp);
+  const auto runner = content / "prefabs/enemies/runner.json";
+  std::string text = ReadFile(runner);
+  text.replace(text.find("\"audio/runner\""), 14, "\"audio/nope\"");
+  WriteFile(runner, text);
+  RunResult run = RunHeadless(
+      temp.path() / "data",
+      {"--content", content.string(), "--level", std::to_string(kKindsLevel), "--frames", "10"});
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_NE(run.standardError.find("prefabs/enemies/runner.json: root.components[3].components: "
+                                   "EnemyKind.sound \"audio/nope\""),
+            std::string::npos)
+      << run.standardError;
+}
+
+}  // namespace
+}  // namespace integration

@@ -148,6 +148,25 @@ TEST_F(DemoWithFeedback, TheClearThrowsConfettiThatFallsAndFades) {
   EXPECT_EQ(feedback->confetti().pieces(), 0);
 }
 
+TEST(Feedback, ALevelStartsInSilenceUntilTheCharacterRuns) {
+  // Placing the character at its start moves it across the level in one frame: that is no
+  // footstep.
+  LevelHarness game;
+  auto* feedback = game.runtime().GetService<GameFeedback>();
+  ASSERT_NE(feedback, nullptr);
+  std::vector<float> heard(kSamplesPerFrame);
+  double energy = 0;
+  for (int frame = 0; frame < 90; ++frame) {
+    game.Step();
+    feedback->mixer().Render(heard.data(), kSamplesPerFrame);
+    for (float s : heard) {
+      energy += static_cast<double>(s) * s;
+    }
+  }
+  ASSERT_TRUE(game.ready());
+  EXPECT_EQ(energy, 0.0);
+}
+
 TEST(Feedback, BeingCaughtFlashesRedAndDrawsTheEnemyAtTheCharactersSide) {
   LevelHarness game;
   auto* feedback = game.runtime().GetService<GameFeedback>();

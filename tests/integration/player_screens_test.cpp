@@ -167,8 +167,15 @@ TEST_F(PlayerScreens, TheClearCardComesInAfterTheLastDrop) {
   game.Step(4);
   EXPECT_TRUE(Shown(game, card));
   auto* rect = Find(game, card + "/Card")->GetComponent<engine::RectTransform>();
+  auto* panel = Find(game, card)->GetComponent<engine::RectTransform>();
+  // It slides in at its full size, so its words keep their room from the first frame.
+  EXPECT_NEAR(rect->sizeDelta().x, 620, 1e-3f);
+  const float entering = panel->anchoredPosition().y;
   game.Step(30);
-  EXPECT_NEAR(rect->sizeDelta().x, 620, 1e-3f) << "the card did not settle at its size";
+  EXPECT_NEAR(rect->sizeDelta().x, 620, 1e-3f);
+  // Its authored place: offsets -64 to 464 about its anchor.
+  EXPECT_NEAR(panel->anchoredPosition().y, 200, 1e-3f) << "the card did not settle in place";
+  EXPECT_LT(entering, 100.0f) << "the card came from below";
 }
 
 TEST_F(PlayerScreens, TheHandHintShowsOnLevelOneUntilTheFirstLoop) {

@@ -147,6 +147,8 @@ TEST_P(ScreenShapes, BlocksKeepApartAndEverythingStaysInTheSafeArea) {
   ShapedGame shaped(GetParam());
   for (const Screen& screen : kScreens) {
     shaped.Show(screen.name);
+    // A result card slides in from off its place; its layout is where it comes to rest.
+    shaped.game().Step(90);
     std::vector<Rect2D> blocks;
     for (const char* path : screen.blocks) {
       blocks.push_back(engine::ScreenRectOf(*shaped.Find(screen.name, path)));

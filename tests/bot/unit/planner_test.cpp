@@ -239,7 +239,7 @@ TEST(Planner, GivesALongAttemptUpOnlyWhenItPlaysOn) {
 TEST(Planner, LeavesASpotWhereItsLoopsDropNothing) {
   // Pressed against an inner wall with the enemy it circles behind it, the character spins on
   // its own trail and opens a hole every other frame that holds nobody. After a few such holes
-  // the bot runs into the room behind it for a second, whatever it planned.
+  // the bot runs into the room behind it for a second, whatever it planned, within four holes.
   Planner planner(1, false);
   Observation seen = Playing({0, 0, -2});
   seen.walls.push_back({-4, 4, -1, -0.4f});

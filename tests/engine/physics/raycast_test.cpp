@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "engine/core/quat.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -233,6 +234,54 @@ TEST(RaycastWithoutWorld, AWorldCreatedLaterTakesTheEnabledColliders) {
   off->SetActive(true);
   ASSERT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, 10, kAllLayers));
   EXPECT_EQ(hit.gameObject(), off);
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// Every hit of a fan of rays from each origin, cast one by one and through one broadphase search.
+void ExpectTheSameHitsAsSingleRays(PhysicsWorld& world, const std::vector<Vec3>& origins,
+                                   float reach, int mask) {
+  for (const Vec3& origin : origins) {
+    const NearbyRays rays(world, origin, reach, mask);
+    for (int k = 0; k < 72; ++k) {
+      const float angle = static_cast<float>(k) * 5 * 3.14159265f / 180;
+      const Vec3 direction{std::sin(angle), k % 3 == 0 ? 0.1f : 0.0f, std::cos(angle)};
+      RaycastHit single, batched;
+      const bool one =
+          world.Raycast(origin, direction, single, reach, mask, QueryTriggerInteraction::UseGlobal);
+      const bool many = rays.Raycast(direction, batched);
+      SCOPED_TRACE(::testing::Message()
+                   << "origin " << origin.x << "," << origin.z << " ray " << k);
+      ASSERT_EQ(one, many);
+      EXPECT_EQ(single.collider, batched.collider);
+      EXPECT_EQ(single.distance, batched.distance);
+      EXPECT_EQ(single.normal, batched.normal);
+    }
+  }
+}
+
+TEST_F(RaycastTest, RaysFromOnePointThroughOneSearchHitWhatSingleRaysHit) {
+  const std::vector<Vec3> origins = {{0, 0.5f, 0}, {1, 0.5f, -1}, {-2, 0.3f, 1}, {3, 0.5f, 3}};
+  for (int mask : {kAllLayers, 64, 256, 1 << 9}) {
+    SCOPED_TRACE(mask);
+    ExpectTheSameHitsAsSingleRays(*PhysicsWorld::Current(), origins, 5, mask);
+  }
+}
+
+TEST_F(RaycastTest, RaysFromOnePointWithMoreCandidatesThanTheSearchHoldsStillHitTheSame) {
+  // A ring of boxes round the probe, more than NearbyRays keeps.
+  for (int i = 0; i < NearbyRays::kCapacity + 8; ++i) {
+    const float angle = static_cast<float>(i) * 2 * 3.14159265f / (NearbyRays::kCapacity + 8);
+    Box("Ring", kObstacleLayer, {3 * std::sin(angle), 0.5f, 3 * std::cos(angle)}, {0.3f, 1, 0.3f});
+  }
+  Frames(1);
+  const NearbyRays rays(*PhysicsWorld::Current(), {0, 0.5f, 0}, 5, 256);
+  EXPECT_EQ(rays.candidates(), NearbyRays::kCapacity);
+  ExpectTheSameHitsAsSingleRays(*PhysicsWorld::Current(), {{0, 0.5f, 0}}, 5, 256);
 }
 
 }  // namespace

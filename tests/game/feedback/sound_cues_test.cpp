@@ -1,15 +1,19 @@
-// The shipped sound cues as the player hears them: each played alone through the mixer at full
-// gain, measured against the loudness its content file promises (RMS and peak in dBFS), and
-// free of hiss in the top octave. Prints the table it measures.
+// The shipped sounds as the player hears them (every effect under assets/audio: the game's cues
+// and the enemy kinds' cries): each played alone through the mixer at full gain, measured
+// against the loudness its content file promises (RMS and peak in dBFS), and free of hiss in
+// the top octave. Prints the table it measures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/content/content_store.h"
 #include "engine/platform/audio/mixer.h"
+#include "engine/platform/audio/sound_clip.h"
 #include "engine/platform/audio/sound_effect.h"
 #include "game/feedback/game_feedback.h"
 #include "game/feedback/sound_bank.h"
@@ -41,16 +45,22 @@ Measured Measure(const engine::SoundClip& clip) {
 TEST(SoundCues, EachIsAsLoudAsItsContentSaysPeaksBelowMinusOneDecibelAndDoesNotHiss) {
   engine::RegisterAudioTypes();
   engine::ContentStore content(LOOPTRAP_SOURCE_CONTENT);
-  const SoundBank bank(content, kRate);
-  std::printf("%-18s %9s %9s %9s %9s %12s\n", "cue", "peak dBFS", "limit", "RMS dBFS", "target",
+  std::vector<std::string> paths;
+  for (const auto& file : std::filesystem::directory_iterator(
+           std::filesystem::path(LOOPTRAP_SOURCE_CONTENT) / "assets/audio")) {
+    if (file.path().extension() == ".json") {
+      paths.push_back("audio/" + file.path().stem().string());
+    }
+  }
+  std::sort(paths.begin(), paths.end());
+  ASSERT_GE(paths.size(), kSoundCueCount);
+  std::printf("%-18s %9s %9s %9s %9s %12s\n", "sound", "peak dBFS", "limit", "RMS dBFS", "target",
               ">16 kHz");
-  for (size_t i = 0; i < kSoundCueCount; ++i) {
-    const SoundCue cue = static_cast<SoundCue>(i);
-    const std::string path = SoundCuePath(cue);
+  for (const std::string& path : paths) {
     const auto* effect = dynamic_cast<const engine::SoundEffect*>(content.LoadAsset(path));
     ASSERT_NE(effect, nullptr) << path;
-    ASSERT_FALSE(bank.clip(cue).samples.empty()) << path;
-    const Measured m = Measure(bank.clip(cue));
+    ASSERT_FALSE(engine::CheckSoundEffect(*effect)) << path;
+    const Measured m = Measure(engine::Synthesize(*effect, kRate));
     std::printf("%-18s %9.2f %9.2f %9.2f %9.2f %11.4f%%\n", path.c_str(), m.peakDb, effect->peakDb,
                 m.rmsDb, effect->rmsDb, 100 * m.shareAbove16k);
     EXPECT_LE(m.peakDb, effect->peakDb + 0.05) << path;
