@@ -40,7 +40,7 @@ PROVEN = re.compile(r"level (\d+) band (\d+): (?:seed (\d+) tweak (-?\d+) proven
 # measured on the same one, or it could not be held against the band's target.
 PERSONA = "casual"
 SUMMARY = re.compile(r"(\d+) cleared, (\d+) failed, (\d+) timeouts")
-TARGETS = {1: 85, 2: 78, 3: 70, 4: 62, 5: 55}  # game/generator/band_curve.cpp
+TARGETS = {1: 40, 2: 38, 3: 36, 4: 33, 5: 30}  # casual, as in game/generator/band_curve.cpp
 TOLERANCE = 10
 
 
