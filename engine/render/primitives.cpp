@@ -1,5 +1,6 @@
 #include "engine/render/primitives.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -197,8 +198,7 @@ std::shared_ptr<Mesh> FigureMesh(FigurePiece piece) {
 }
 
 bool IsPrimitiveName(std::string_view name) {
-  return name == "cube" || name == "plane" || name == "quad" || name == "sphere" ||
-         name == "capsule" || name == "cylinder";
+  return std::find(kPrimitiveNames.begin(), kPrimitiveNames.end(), name) != kPrimitiveNames.end();
 }
 
 std::shared_ptr<Mesh> PrimitiveMesh(std::string_view name) {

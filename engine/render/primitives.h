@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string_view>
 
@@ -17,6 +18,10 @@ namespace engine {
 // Triangles wind counter-clockwise around their outward normal (right-hand rule); normals are
 // unit length. Returns nullptr for any other name.
 std::shared_ptr<Mesh> PrimitiveMesh(std::string_view name);
+
+// The names above, which content may give a MeshFilter's `mesh`.
+inline constexpr std::array<std::string_view, 6> kPrimitiveNames = {
+    "cube", "plane", "quad", "sphere", "capsule", "cylinder"};
 
 // Whether `name` is one of the names above.
 bool IsPrimitiveName(std::string_view name);
