@@ -13,7 +13,8 @@
 
 Each level is made with `looptrap --generate-level B --seed I --level L --prove --tweak T` (I =
 1..K; L = 1000 * B + I, a number past every authored one; T the tweak of the band's level before,
-as the game carries it), which tries candidates until the bot proves one, and then played by `looptrap --headless --autoplay` from a save that holds its generator
+as the game carries it), which tries candidates until the bot proves one, and then played by `looptrap --headless --autoplay --persona casual` (the persona
+the proof plays as) from a save that holds its generator
 record. The generated levels are also run through `--validate` in a copy of the content.
 `LOOPTRAP=path` runs another build of the game.
 """
@@ -35,8 +36,11 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 PROVEN = re.compile(r"level (\d+) band (\d+): (?:seed (\d+) tweak (-?\d+) proven|nothing proven) "
                     r"after (\d+) tr(?:y|ies) \(last proof (\d+)/(\d+) clears.*?\); ([\d.]+) s in all")
+# The player the proof plays as (app/endless/bot_prover.h, kProvingPersona): the clear rate is
+# measured on the same one, or it could not be held against the band's target.
+PERSONA = "casual"
 SUMMARY = re.compile(r"(\d+) cleared, (\d+) failed, (\d+) timeouts")
-TARGETS = {1: 85, 2: 78, 3: 70, 4: 62, 5: 55}  # game/generator/band_curve.cpp
+TARGETS = {1: 40, 2: 38, 3: 36, 4: 33, 5: 30}  # casual, as in game/generator/band_curve.cpp
 TOLERANCE = 10
 
 
@@ -84,8 +88,9 @@ def play(game, content, entry, seed, scratch):
     prefs = {"SaveKey": json.dumps({"level": entry["level"]}, separators=(",", ":")),
              "GeneratedLevelKey": json.dumps(record, separators=(",", ":"))}
     (data / "prefs.json").write_text(json.dumps(prefs))
-    done = subprocess.run([str(game), "--headless", "--autoplay", "--no-feedback", "--seed",
-                           str(seed), "--content", str(content), "--data-dir", str(data)],
+    done = subprocess.run([str(game), "--headless", "--autoplay", "--persona", PERSONA,
+                           "--no-feedback", "--seed", str(seed), "--content", str(content),
+                           "--data-dir", str(data)],
                           capture_output=True, text=True)
     match = SUMMARY.search(done.stdout)
     if done.returncode != 0 or not match:
@@ -253,7 +258,7 @@ def main(argv):
             row[f"median_proof_s_{workers}_workers"] = median(
                 [e[f"seconds_{workers}_workers"] for e in ok if e.get(f"seconds_{workers}_workers")])
         summary.append(row)
-    report = {"workers": args.workers, "seeds": args.seeds, "bands": summary, "levels": levels,
+    report = {"persona": PERSONA, "workers": args.workers, "seeds": args.seeds, "bands": summary, "levels": levels,
               "validate": {"status": status, "lines": problems},
               "closest_pair": {"overlap": closest[0], "levels": [closest[1], closest[2]]}}
     (out / "report.json").write_text(json.dumps(report, indent=1))

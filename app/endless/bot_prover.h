@@ -4,10 +4,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "game/generator/level_prover.h"
 
 namespace app {
+
+// The persona whose clear rate a generated level must meet: the band targets are measured on it.
+inline constexpr std::string_view kProvingPersona = "casual";
 
 // How the bot proves a level.
 struct ProverSetup {
@@ -15,8 +19,10 @@ struct ProverSetup {
   std::filesystem::path contentDir;  // the content the level is played with
   int32_t workers = 2;               // attempts running at once
   int32_t attempts = 12;             // the bot's attempts per level
-  // The bot's way of playing; "" is the bot as it is. Handed to the game as --persona NAME.
-  std::string persona;
+  // The player the bot plays as, handed to the game as --persona NAME ("" is the bot's default,
+  // the expert). The band targets are clear rates of the human-like casual player, so a proof
+  // plays as that one unless a test asks otherwise.
+  std::string persona = std::string(kProvingPersona);
 };
 
 // The bot as the judge of a generated level: it plays `attempts` seeded attempts (bot seeds 1 to

@@ -11,11 +11,15 @@ namespace engine {
 LT_REFLECT(Renderer, "Renderer",
            t.Field("material", &Renderer::material).Field("shadowRadius", &Renderer::shadowRadius);)
 
-LT_REFLECT(MeshFilter, "MeshFilter", t.Field("mesh", &MeshFilter::mesh);)
+// Content names one of the primitives; the loader and the schemas hold it to them.
+LT_REFLECT(
+    MeshFilter, "MeshFilter",
+    t.Field("mesh", &MeshFilter::mesh).OneOf({kPrimitiveNames.begin(), kPrimitiveNames.end()});)
 
 LT_REFLECT(MeshRenderer, "MeshRenderer", t.Base<Renderer>();)
 
 void MeshFilter::Awake() {
+  // A name that code set (content is checked as it is read).
   if (!mesh.empty() && !IsPrimitiveName(mesh)) {
     Log::Error(ContentMessage(*this, "mesh",
                               "expected a primitive (cube, plane, quad, sphere, capsule or "

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 BandTarget TargetOf(int32_t band) {
-  // Measured with the bot on the band's shapes: the curve falls slowly from easy to the plateau
-  // of the top band, which is still kinder than the last authored levels.
-  static constexpr int32_t kClearPercent[kBandCount] = {85, 78, 70, 62, 55};
+  // Clear rates of the casual player. The authored levels fall to about 41 % over their last
+  // five (35 % on the last one); past them the curve goes on falling slowly and levels out, so
+  // the first generated band is as hard as the last authored ones and the top band a little
+  // harder.
+  static constexpr int32_t kClearPercent[kBandCount] = {40, 38, 36, 33, 30};
   return BandTarget{kClearPercent[std::clamp(band, 1, kBandCount) - 1], 10};
 }
 

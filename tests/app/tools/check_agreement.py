@@ -139,6 +139,7 @@ CASES = [
     ("SpecialCutGauge.glow left out", "scenes/MainScene.json", drop("SpecialCutGauge", "glow"), 1,
      False),
     ("ResultCardIntro.dim left out", SCREENS, drop("ResultCardIntro", "dim"), 1, False),
+    ("mesh naming no primitive", LEVEL3, set_field("MeshFilter", "mesh", "cubee"), 3, False),
     # What only the placed level shows.
     ("spawn point off the mesh, inside the walls", "prefabs/levels/level4.json",
      move_spawn([7.9, 0, 3]), 4, True),
