@@ -34,6 +34,7 @@
 #include "game/view/play_view_band.h"
 #include "game/view/result_card_intro.h"
 #include "game/view/safe_area_fixer.h"
+#include "game/view/start_hint_wording.h"
 
 void RegisterGameTypes() {
   using namespace RuvoUtility;
@@ -85,6 +86,7 @@ void RegisterGameTypes() {
   engine::TypeOf<SpecialCutGauge>();
   engine::TypeOf<HintHand>();
   engine::TypeOf<ResultCardIntro>();
+  engine::TypeOf<StartHintWording>();
   engine::TypeOf<PlayViewBand>();
   engine::TypeOf<CaughtMoment>();
 }

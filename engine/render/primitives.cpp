@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -129,6 +133,71 @@ std::vector<RingPoint> HemisphereRings(float radius, float centerY, int rings, b
 }
 
 // A sphere of radius 0.5: `rings` rings a hemisphere, `segments` around.
+// A faceted boulder: an icosahedron split once (80 faces), each corner pushed in or out by a
+// fixed amount so the facets catch the light at different angles, then fitted to 1 x 1 x 1.
+// Every face has its own three vertices with the face's normal, so it shades flat.
+std::shared_ptr<Mesh> BuildBoulder() {
+  const float g = (1 + std::sqrt(5.0f)) / 2;
+  std::vector<Vec3> points = {{-1, g, 0}, {1, g, 0}, {-1, -g, 0}, {1, -g, 0},
+                              {0, -1, g}, {0, 1, g}, {0, -1, -g}, {0, 1, -g},
+                              {g, 0, -1}, {g, 0, 1}, {-g, 0, -1}, {-g, 0, 1}};
+  for (Vec3& p : points) {
+    p = p.Normalized();
+  }
+  const std::array<std::array<int, 3>, 20> faces = {{
+      {0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+      {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+      {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1},
+  }};
+  // Edge midpoints are shared by the two faces of the edge, so the pushed surface stays closed.
+  std::map<std::pair<int, int>, int> midpoints;
+  auto midpoint = [&](int a, int b) {
+    const auto [it, added] =
+        midpoints.try_emplace({std::min(a, b), std::max(a, b)}, static_cast<int>(points.size()));
+    if (added) {
+      points.push_back(((points[a] + points[b]) * 0.5f).Normalized());
+    }
+    return it->second;
+  };
+  std::vector<std::array<int, 3>> split;
+  for (const auto& [a, b, c] : faces) {
+    const int ab = midpoint(a, b), bc = midpoint(b, c), ca = midpoint(c, a);
+    split.insert(split.end(), {{a, ab, ca}, {b, bc, ab}, {c, ca, bc}, {ab, bc, ca}});
+  }
+  for (size_t i = 0; i < points.size(); ++i) {
+    // A fixed integer hash of the corner, the same on every machine.
+    uint32_t h = static_cast<uint32_t>(i + 1) * 2654435761u;
+    h ^= h >> 13;
+    const float push = 0.8f + 0.35f * static_cast<float>(h % 1024) / 1023.0f;
+    points[i] = points[i] * push;
+    // A flat underside, so the stone sits on the ground.
+    points[i].y = std::max(points[i].y, -0.6f);
+  }
+  Vec3 low = points[0], high = points[0];
+  for (const Vec3& p : points) {
+    low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+  }
+  const Vec3 middle = (low + high) * 0.5f;
+  for (Vec3& p : points) {
+    p = {(p.x - middle.x) / (high.x - low.x), (p.y - middle.y) / (high.y - low.y),
+         (p.z - middle.z) / (high.z - low.z)};
+  }
+  Builder b;
+  for (auto [i, j, k] : split) {
+    Vec3 n = Cross(points[j] - points[i], points[k] - points[i]).Normalized();
+    if (Dot(n, points[i] + points[j] + points[k]) < 0) {
+      std::swap(j, k);
+      n = n * -1.0f;
+    }
+    const int first = b.Add(points[i], n);
+    b.Add(points[j], n);
+    b.Add(points[k], n);
+    b.triangles.insert(b.triangles.end(), {first, first + 1, first + 2});
+  }
+  return b.Finish();
+}
+
 std::shared_ptr<Mesh> BuildSphere(int rings, int segments) {
   Builder b;
   std::vector<RingPoint> profile = HemisphereRings(0.5f, 0, rings, false);
@@ -208,6 +277,7 @@ std::shared_ptr<Mesh> PrimitiveMesh(std::string_view name) {
   static const std::shared_ptr<Mesh> sphere = BuildSphere(6, 20);
   static const std::shared_ptr<Mesh> capsule = BuildCapsule(5, 20);
   static const std::shared_ptr<Mesh> cylinder = BuildCylinder();
+  static const std::shared_ptr<Mesh> boulder = BuildBoulder();
   if (name == "cube")
     return cube;
   if (name == "plane")
@@ -220,6 +290,8 @@ std::shared_ptr<Mesh> PrimitiveMesh(std::string_view name) {
     return capsule;
   if (name == "cylinder")
     return cylinder;
+  if (name == "boulder")
+    return boulder;
   return nullptr;
 }
 

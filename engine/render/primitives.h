@@ -15,13 +15,14 @@ namespace engine {
 //   "sphere"    radius 0.5
 //   "capsule"   radius 0.5, height 2 along y
 //   "cylinder"  radius 0.5, height 2 along y, flat caps
+//   "boulder"   a faceted stone 1 x 1 x 1 with a flat underside, shaded flat
 // Triangles wind counter-clockwise around their outward normal (right-hand rule); normals are
 // unit length. Returns nullptr for any other name.
 std::shared_ptr<Mesh> PrimitiveMesh(std::string_view name);
 
 // The names above, which content may give a MeshFilter's `mesh`.
-inline constexpr std::array<std::string_view, 6> kPrimitiveNames = {
-    "cube", "plane", "quad", "sphere", "capsule", "cylinder"};
+inline constexpr std::array<std::string_view, 7> kPrimitiveNames = {
+    "cube", "plane", "quad", "sphere", "capsule", "cylinder", "boulder"};
 
 // Whether `name` is one of the names above.
 bool IsPrimitiveName(std::string_view name);

@@ -16,6 +16,8 @@ LT_REFLECT(ResultCardIntro, "ResultCardIntro",
                .Required()
                .Field("dim", &ResultCardIntro::dim)
                .Required()
+               .Field("covers", &ResultCardIntro::covers)
+               .Field("coveredGauge", &ResultCardIntro::coveredGauge)
                .Field("delaySeconds", &ResultCardIntro::delaySeconds)
                .Field("inSeconds", &ResultCardIntro::inSeconds)
                .Field("dimSeconds", &ResultCardIntro::dimSeconds)
@@ -47,6 +49,13 @@ void ResultCardIntro::OnEnable() {
   content->SetActive(false);
   dim->color.a = 0;
   contentRect_->SetAnchoredPosition(contentAt_ + engine::Vec2{0, slideFrom});
+  // The UI flow switched the covered screen off just before this one came on.
+  if (covers != nullptr) {
+    covers->SetActive(true);
+  }
+  if (coveredGauge != nullptr) {
+    coveredGauge->fillAmount = 1;
+  }
 }
 
 float ResultCardIntro::SlideAt(float t) const {
@@ -68,6 +77,9 @@ void ResultCardIntro::Update(float deltaTime) {
   }
   if (!content->activeSelf()) {
     content->SetActive(true);
+    if (covers != nullptr) {
+      covers->SetActive(false);
+    }
   }
   const float along = SlideAt(elapsed_ - delaySeconds);
   contentRect_->SetAnchoredPosition(contentAt_ + engine::Vec2{0, slideFrom * (1 - along)});

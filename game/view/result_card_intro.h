@@ -16,7 +16,9 @@ class RectTransform;
 // from below, positive: from above) over `inSeconds`, overshooting a little, at their authored
 // size all along (a card drawn smaller would crowd its words). It
 // sits on the result canvas, so it starts over each time the canvas is switched on; the canvas
-// itself is switched by the UI flow and by nothing here.
+// itself is switched by the UI flow and by nothing here. A screen the card `covers` (the play
+// HUD under the clear card) stays up until the card comes in, with its gauge shown full, so the
+// finished bar is seen before the card takes its place; then it is switched off.
 class ResultCardIntro : public engine::Component {
  public:
   LT_REFLECT_DECLARE()
@@ -24,6 +26,8 @@ class ResultCardIntro : public engine::Component {
   engine::GameObject* content = nullptr;  // the card and its button, hidden while waiting
   engine::RectTransform* card = nullptr;  // the card itself (authored; kept at its size)
   engine::Image* dim = nullptr;           // fades in to its authored alpha
+  engine::GameObject* covers = nullptr;   // optional: kept up until the card comes in
+  engine::Image* coveredGauge = nullptr;  // optional: shown full while `covers` stays up
   float delaySeconds = 0.8f;
   float inSeconds = 0.35f;
   float dimSeconds = 0.3f;

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "engine/render/draw2d.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/definitions/player_settings.h"
@@ -153,19 +155,41 @@ TEST_F(PlayerScreens, HoldFreeRunningStartsWithATapAndStopsWithTheNext) {
   EXPECT_EQ(game.playerAnimation(), "Idle") << "the second tap did not stop the run";
 }
 
+TEST_F(PlayerScreens, TheStartHintNamesTheGestureTheSettingAsksFor) {
+  constexpr const char* kHint = "StartCanvas/SafeArea/Hint/";
+  for (const auto& [prefs, words] :
+       {std::pair{"{}", "hold and drag to run"},
+        std::pair{R"({"HoldFreeRunningKey": "true"})", "tap to run, drag to steer"}}) {
+    LevelHarness::Setup setup;
+    setup.prefsJson = prefs;
+    LevelHarness game(setup);
+    ASSERT_TRUE(game.StepUntil([&] { return game.ready(); }, 60));
+    EXPECT_EQ(Find(game, std::string(kHint) + "Text")->GetComponent<engine::Text>()->text, words)
+        << prefs;
+    EXPECT_EQ(Find(game, std::string(kHint) + "TextShadow")->GetComponent<engine::Text>()->text,
+              words)
+        << prefs;
+  }
+}
+
 TEST_F(PlayerScreens, TheClearCardComesInAfterTheLastDrop) {
   LevelHarness game;
   game.PlayScript(DemoScript(), kDemoFile);
   ASSERT_TRUE(game.StepUntil([&] { return Finished(game); }, 1200));
   const std::string card = "ClearCanvas/SafeArea/Panel";
   // The canvas comes on with the clear; its card waits 0.8 s (48 frames, give or take the
-  // frame the clear fell in).
-  EXPECT_EQ(game.screensShown(), "clear");
+  // frame the clear fell in). Till then the play bar stays up with its gauge full.
+  EXPECT_EQ(game.screensShown(), "play+clear");
+  EXPECT_EQ(
+      Find(game, "PlayCanvas/SafeArea/Progress/Gauge")->GetComponent<engine::Image>()->fillAmount,
+      1.0f);
   EXPECT_FALSE(Shown(game, card));
   game.Step(46);
   EXPECT_FALSE(Shown(game, card));
+  EXPECT_EQ(game.screensShown(), "play+clear");
   game.Step(4);
   EXPECT_TRUE(Shown(game, card));
+  EXPECT_EQ(game.screensShown(), "clear");
   auto* rect = Find(game, card + "/Card")->GetComponent<engine::RectTransform>();
   auto* panel = Find(game, card)->GetComponent<engine::RectTransform>();
   // It slides in at its full size, so its words keep their room from the first frame.

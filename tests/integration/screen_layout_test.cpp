@@ -1,7 +1,7 @@
 // The shipped screens laid out on the shapes players hold: tall and very tall phones, a tablet and
 // a landscape window. Each screen's blocks keep apart, everything drawn stays inside the safe
-// area, text keeps its size when the screen turns, and the start screen's badge leaves every
-// enemy of every shipped level in sight.
+// area, text keeps its size when the screen turns, the start screen's badge leaves every enemy
+// of every shipped level in sight and its hint leaves the character in sight.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,7 +92,8 @@ class ShapedGame {
     engine::Screen::SetSafeArea(safeArea_);
     EXPECT_TRUE(game_.StepUntil([&] { return game_.ready(); }, 60));
     game_.Step(2);  // the camera settles behind the character
-    for (const char* canvas : {"StartCanvas", "PlayCanvas", "ClearCanvas", "FailureCanvas"}) {
+    for (const char* canvas :
+         {"StartCanvas", "PlayCanvas", "ClearCanvas", "FailureCanvas", "PauseCanvas"}) {
       auto* fixer = Find(canvas, "SafeArea")->GetComponent<CommonVestraHC::UI::SafeAreaFixer>();
       fixer->ReferenceSafeAreaRect();
       fixer->FixToSafeArea();
@@ -194,6 +195,40 @@ TEST_P(ScreenShapes, TheBadgeLeavesEveryEnemyOfEveryShippedLevelInSight) {
       }
     }
   }
+}
+
+TEST_P(ScreenShapes, TheStartHintLeavesTheCharacterInSightOnEveryShippedLevel) {
+  int levels = 1;
+  for (int level = 1; level <= levels; ++level) {
+    ShapedGame shaped(GetParam(), level);
+    levels = static_cast<int>(shaped.game().gameMain().levels.size());
+    Rect2D hint = engine::ScreenRectOf(*shaped.Find("StartCanvas", "SafeArea/Hint"));
+    const engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    engine::Vec3 feet = shaped.game().playerPosition();
+    for (float height : {0.0f, 0.9f, 1.8f}) {
+      engine::Vec3 onScreen = camera->WorldToScreenPoint(feet + engine::Vec3{0, height, 0});
+      EXPECT_FALSE(Contains(hint, onScreen))
+          << "level " << level << ": the character's body at height " << height << " is drawn at ("
+          << onScreen.x << ", " << onScreen.y << "), under the start hint " << Describe(hint);
+    }
+  }
+}
+
+TEST_P(ScreenShapes, ThePauseCardKeepsClearOfTheTopBar) {
+  ShapedGame shaped(GetParam());
+  shaped.Show("PlayCanvas");
+  shaped.Find("PauseCanvas", "")->SetActive(true);
+  shaped.game().Step(2);
+  Rect2D card = engine::ScreenRectOf(*shaped.Find("PauseCanvas", "SafeArea/PausePanel"));
+  for (const char* piece : {"SafeArea/Progress", "SafeArea/SpecialGauge", "SafeArea/PauseButton"}) {
+    Rect2D rect = engine::ScreenRectOf(*shaped.Find("PlayCanvas", piece));
+    EXPECT_FALSE(Overlap(card, rect))
+        << "the pause card " << Describe(card) << " meets " << piece << " " << Describe(rect);
+  }
+  EXPECT_TRUE(Inside(card, shaped.safeArea()))
+      << "the pause card " << Describe(card) << " leaves the safe area "
+      << Describe(shaped.safeArea());
 }
 
 TEST(ScreenTurns, TextKeepsItsSizeWhenTheScreenTurns) {

@@ -36,7 +36,8 @@ TEST(LevelOne, TheDemoDragDropsTheEnemyAndClearsTheLevel) {
   EXPECT_TRUE(enemy.GetComponent<EnemyComponent>()->isFound) << "the enemy never chased";
   EXPECT_TRUE(enemy.GetComponent<EnemyComponent>()->isDrop);
   EXPECT_EQ(game.holes().size(), 1u);
-  EXPECT_EQ(game.screensShown(), "clear");
+  // The play bar stays up, its gauge full, until the clear card comes in.
+  EXPECT_EQ(game.screensShown(), "play+clear");
 
   auto finishes = game.log().Analytics("level_finish");
   ASSERT_EQ(finishes.size(), 1u);

@@ -54,7 +54,7 @@ Point PauseButton(const Shape& s) {
 }
 Point SettingsButton(const Shape& s) {
   const float scale = static_cast<float>(std::min(s.width, s.height)) / 750;
-  return {static_cast<float>(s.width) / 2, static_cast<float>(s.height) / 2 - 185 * scale};
+  return {static_cast<float>(s.width) / 2, static_cast<float>(s.height) / 2 - 261 * scale};
 }
 
 std::string Click(int frame, Point p) {

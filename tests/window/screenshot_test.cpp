@@ -190,6 +190,8 @@ class WindowScreenshot : public ::testing::Test {
     return static_cast<int>(std::lround(image.width() * 0.5f + x * scale));
   }
   int CanvasY(float y) const { return static_cast<int>(std::lround(y * scale)); }
+  // Pixel row, counted from the bottom, of a canvas point `y` units below the top edge.
+  int CanvasYFromTop(const PngImage& image, float y) const { return image.height() - CanvasY(y); }
 
   DisplayAccess display;
   TempDir dir;
@@ -202,12 +204,12 @@ TEST_F(WindowScreenshot, StartScreenShowsTheHintTextOverItsPanel) {
   if (IsSkipped() || HasFatalFailure()) {
     return;
   }
-  // The hint's first line, "hold and drag to run", lies in canvas rows 252..302 above the
-  // bottom edge and spans about 450 of the 640 units of its box; its panel reaches 330 units to
+  // The hint's first line, "hold and drag to run", lies in canvas rows 124..174 below the
+  // top edge and spans about 450 of the 640 units of its box; its panel reaches 330 units to
   // either side of the centre. On every row the panel beside the words is the plain background
   // the words must stand out from.
   int rows = 0, plainRows = 0, textPixels = 0, centrePixels = 0;
-  for (int y = CanvasY(252); y <= CanvasY(302); ++y) {
+  for (int y = CanvasYFromTop(image, 174); y <= CanvasYFromTop(image, 124); ++y) {
     std::vector<Rgb> left, right;
     for (int x = CanvasX(image, -318); x <= CanvasX(image, -292); ++x) {
       left.push_back(image.AtFromBottom(x, y));

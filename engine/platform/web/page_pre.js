@@ -7,6 +7,12 @@
   const canvas = document.getElementById('canvas');
   const message = document.getElementById('message');
   Module.canvas = canvas;
+  // The WebGL context is made now, while the game's code downloads and compiles, not when the
+  // game opens its window: the first one a browser makes can take a few hundred milliseconds.
+  // The game's own request (SDL's) then gets this context back, so its attributes are the
+  // ones the window asks for (engine/platform/sdl/sdl_window.cpp: no alpha or multisampling,
+  // depth and stencil).
+  canvas.getContext('webgl2', { alpha: false, depth: true, stencil: true, antialias: false });
 
   // ?args=--level%203 gives the game that command line (words apart by spaces).
   const args = new URLSearchParams(location.search).get('args');

@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PrimitiveCase{"capsule", 400, {0.5f, 1, 0.5f}},
                       // side band plus two 20-triangle caps
                       PrimitiveCase{"cylinder", 80, {0.5f, 1, 0.5f}},
+                      // an icosahedron split once
+                      PrimitiveCase{"boulder", 80, {0.5f, 0.5f, 0.5f}},
                       // 12 sides, 3 rings a cap
                       PrimitiveCase{"figure_body", 144, {0.5f, 1, 0.5f}, Figure},
                       // 12 sides, 6 rings
