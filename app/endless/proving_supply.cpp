@@ -22,15 +22,23 @@ FoundLevel FindProvenLevel(LevelProver& prover, uint32_t runSeed, int32_t levelN
   FoundLevel found;
   const ProofRule rule = RuleFor(TargetOf(band), prover.attempts());
   int32_t tweak = std::clamp(firstTweak, -kMaxTweak, kMaxTweak);
+  int32_t refusedInARow = 0;
   for (int32_t attempt = 0; attempt < maxTries && !found.level; ++attempt) {
     const uint32_t seed = CandidateSeed(runSeed, levelNumber, attempt);
     found.lastProof = prover.Prove(LevelRequest{band, seed, levelNumber, tweak});
     ++found.tries;
     const ProofResult& proof = found.lastProof;
+    const bool refused = proof.errors > 0 && proof.attempts == 1;
+    refusedInARow = refused ? refusedInARow + 1 : 0;
     if (proof.proven) {
       found.level = ProvenLevel{seed, tweak};
-    } else if (proof.errors > 0 && proof.attempts == 1) {
-      break;  // the game itself cannot run an attempt: more candidates will not help
+    } else if (refused) {
+      // The game refused this candidate's layout (a spawn point the placed navigation mesh does
+      // not reach, say): the next seed may do. Two candidates in a row that cannot run an attempt
+      // mean the game itself cannot run one, and more candidates will not help.
+      if (refusedInARow == 2) {
+        break;
+      }
     } else if (proof.clears > rule.highest) {
       tweak = std::min(tweak + 1, kMaxTweak);
     } else if (proof.timeouts == 0 && proof.errors == 0) {

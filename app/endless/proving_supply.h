@@ -27,7 +27,8 @@ struct FoundLevel {
 
 // Tries candidate seeds for a level until the prover passes one, at most `maxTries`. A candidate
 // the bot clears too often makes the next one a step more crowded, one it clears too rarely a
-// step less. The first candidate takes `firstTweak` (the band's last proven level's).
+// step less; one whose layout the game refuses is skipped, and two such in a row end the search.
+// The first candidate takes `firstTweak` (the band's last proven level's).
 FoundLevel FindProvenLevel(LevelProver& prover, uint32_t runSeed, int32_t levelNumber, int32_t band,
                            int32_t maxTries, int32_t firstTweak = 0);
 

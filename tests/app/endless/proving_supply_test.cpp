@@ -74,7 +74,7 @@ TEST(FindProvenLevel, GivesUpAfterItsTriesAndKeepsTheTweakInRange) {
   EXPECT_EQ(prover.asked.back().tweak, kMaxTweak);
 }
 
-TEST(FindProvenLevel, StopsAtOnceWhenTheGameCannotRunAnAttempt) {
+TEST(FindProvenLevel, StopsAfterTwoCandidatesInARowTheGameCannotRun) {
   StandInProver prover([](const LevelRequest&) {
     ProofResult broken;
     broken.attempts = 1;
@@ -82,7 +82,32 @@ TEST(FindProvenLevel, StopsAtOnceWhenTheGameCannotRunAnAttempt) {
     return broken;
   });
   EXPECT_FALSE(FindProvenLevel(prover, 1, 40, 2, 8).level);
-  EXPECT_EQ(prover.asked.size(), 1u);
+  EXPECT_EQ(prover.asked.size(), 2u);
+}
+
+// A layout the game refuses is one bad candidate, not a broken game: the next seed is tried with
+// the same tweak.
+TEST(FindProvenLevel, TriesTheNextSeedAfterACandidateTheGameRefuses) {
+  int32_t calls = 0;
+  StandInProver prover([&calls](const LevelRequest&) {
+    ProofResult result;
+    if (calls++ == 0) {
+      result.attempts = 1;
+      result.errors = 1;
+    } else {
+      result.attempts = 12;
+      result.clears = 5;
+      result.proven = true;
+    }
+    return result;
+  });
+  const FoundLevel found = FindProvenLevel(prover, 1, 40, 2, 8, 1);
+  ASSERT_TRUE(found.level);
+  EXPECT_EQ(found.tries, 2);
+  ASSERT_EQ(prover.asked.size(), 2u);
+  EXPECT_NE(prover.asked[0].seed, prover.asked[1].seed);
+  EXPECT_EQ(found.level->seed, prover.asked[1].seed);
+  EXPECT_EQ(found.level->tweak, 1);
 }
 
 // The real prover on the real game: the verdict and the attempts are the same with one worker
