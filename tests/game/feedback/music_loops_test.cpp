@@ -16,7 +16,7 @@
 #include "game/feedback/feedback_switches.h"
 #include "game/feedback/sound_and_vibration.h"
 #include "game/feedback/sound_bank.h"
-#include "tests/support/spectrum.h"
+#include "tests/support/frequency_content.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/platform/audio/sound_effect.h"
 #include "game/feedback/game_feedback.h"
 #include "game/feedback/sound_bank.h"
-#include "tests/support/spectrum.h"
+#include "tests/support/frequency_content.h"
 
 namespace {
 
@@ -37,9 +37,9 @@ Measured Measure(const engine::SoundClip& clip) {
   mixer.Play(clip);
   std::vector<float> heard(clip.samples.size());
   mixer.Render(heard.data(), static_cast<int>(heard.size()));
-  const test_support::Spectrum spectrum(heard, kRate);
+  const test_support::FrequencyContent bands(heard, kRate);
   return {test_support::Decibels(test_support::PeakOf(heard)),
-          test_support::Decibels(test_support::RmsOf(heard)), spectrum.ShareAbove(16000)};
+          test_support::Decibels(test_support::RmsOf(heard)), bands.ShareAbove(16000)};
 }
 
 TEST(SoundCues, EachIsAsLoudAsItsContentSaysPeaksBelowMinusOneDecibelAndDoesNotHiss) {

@@ -5,7 +5,7 @@
 
 #include "engine/platform/audio/sound_clip.h"
 #include "engine/platform/audio/sound_effect.h"
-#include "tests/support/spectrum.h"
+#include "tests/support/frequency_content.h"
 
 namespace engine {
 namespace {
@@ -112,9 +112,9 @@ TEST(Synthesize, HighNotesOfEveryWaveKeepTheirEnergyOnTheirHarmonics) {
   for (const char* wave : {"saw", "square", "triangle"}) {
     SoundEffect effect = Sine(kHz, kHz);
     effect.wave = wave;
-    const test_support::Spectrum spectrum(Floats(Synthesize(effect, kRate)), kRate);
+    const test_support::FrequencyContent bands(Floats(Synthesize(effect, kRate)), kRate);
     // Within 40 Hz of a harmonic: the window's main lobe and the envelope's sidebands.
-    EXPECT_LT(spectrum.ShareOffHarmonics(kHz, 40), 0.005) << wave;
+    EXPECT_LT(bands.ShareOffHarmonics(kHz, 40), 0.005) << wave;
   }
 }
 
@@ -122,11 +122,11 @@ TEST(Synthesize, NoiseStaysBelowItsCutoff) {
   SoundEffect effect = Sine(300, 300);
   effect.wave = "noise";
   effect.noiseCutoff = 2000;
-  const test_support::Spectrum low(Floats(Synthesize(effect, kRate)), kRate);
+  const test_support::FrequencyContent low(Floats(Synthesize(effect, kRate)), kRate);
   EXPECT_LT(low.ShareAbove(8000), 0.01);
   EXPECT_GT(low.ShareAbove(500), 0.3);  // still noise, not a hum
   effect.noiseCutoff = 12000;
-  const test_support::Spectrum bright(Floats(Synthesize(effect, kRate)), kRate);
+  const test_support::FrequencyContent bright(Floats(Synthesize(effect, kRate)), kRate);
   EXPECT_GT(bright.ShareAbove(8000), 0.1);
   EXPECT_LT(bright.ShareAbove(18000), 0.02);
 }

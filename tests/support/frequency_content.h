@@ -32,11 +32,11 @@ inline double RmsOf(const std::vector<float>& samples) {
 
 // Energy per FFT bin (kFrame / 2 bins from 0 Hz to half the sample rate), summed over the
 // frames of `samples` (the last one padded with silence).
-class Spectrum {
+class FrequencyContent {
  public:
   static constexpr size_t kFrame = 4096;
 
-  Spectrum(const std::vector<float>& samples, int sampleRate)
+  FrequencyContent(const std::vector<float>& samples, int sampleRate)
       : sampleRate_(sampleRate), energy_(kFrame / 2, 0.0) {
     std::vector<std::complex<double>> frame(kFrame);
     for (size_t start = 0; start < samples.size(); start += kFrame / 2) {
