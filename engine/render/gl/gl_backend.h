@@ -66,6 +66,7 @@ class GlBackend : public RenderBackend {
   void DrawHoleWalls(const RenderFrame& frame);
   void DrawHoleRims(const RenderFrame& frame);
   void CutHoles(const RenderFrame& frame);
+  void CountWinding(const ResourceCache::MeshBuffers& outline, int instance);
   void DrawShadows(const RenderFrame& frame);
   void DrawTransparent(const RenderFrame& frame);
   void DrawLines(const RenderFrame& frame);

@@ -147,6 +147,18 @@ void GlBackend::DrawGrouped(const std::vector<DrawCommand>& commands) {
   DrawInstanced(commands, order_, -1);
 }
 
+// A fan around the outline's first point: each pixel ends with its winding number in the low
+// stencil bits, whatever the outline's shape (concave, self-crossing).
+void GlBackend::CountWinding(const ResourceCache::MeshBuffers& outline, int instance) {
+  glBindVertexArray(outline.vao);
+  instances_.BindFrom(instance);
+  glStencilMask(kWindingBits);
+  glStencilFunc(GL_ALWAYS, 0, 0xff);
+  glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+  glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+  glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, outline.vertexCount, 1);
+}
+
 void GlBackend::CutHoles(const RenderFrame& frame) {
   instances_.Clear();
   for (const HoleCommand& hole : frame.holes) {
@@ -167,15 +179,7 @@ void GlBackend::CutHoles(const RenderFrame& frame) {
     if (buffers == nullptr) {
       continue;
     }
-    glBindVertexArray(buffers->vao);
-    instances_.BindFrom(static_cast<int>(i));
-    // A fan around the first point: each pixel ends with its winding number in the low bits,
-    // whatever the outline's shape (concave, self-crossing).
-    glStencilMask(kWindingBits);
-    glStencilFunc(GL_ALWAYS, 0, 0xff);
-    glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
-    glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
-    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, buffers->vertexCount, 1);
+    CountWinding(*buffers, static_cast<int>(i));
     // Non-zero winding becomes the hole bit, and the count is cleared for the next hole.
     glStencilMask(0xff);
     glStencilFunc(GL_NOTEQUAL, static_cast<GLint>(kHoleBit), kWindingBits);
@@ -244,13 +248,7 @@ void GlBackend::DrawHoleWalls(const RenderFrame& frame) {
     // after.
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
-    glBindVertexArray(cut->vao);
-    instances_.BindFrom(static_cast<int>(i));
-    glStencilMask(kWindingBits);
-    glStencilFunc(GL_ALWAYS, 0, 0xff);
-    glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
-    glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
-    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, cut->vertexCount, 1);
+    CountWinding(*cut, static_cast<int>(i));
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0);
