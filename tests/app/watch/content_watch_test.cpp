@@ -90,6 +90,17 @@ class ContentWatchTest : public ::testing::Test {
     return {};
   }
 
+  // The error banner is up now; a good save takes it down and places the saved level.
+  void ExpectTheBannerUntilAGoodSave() {
+    ASSERT_NE(Banner(), nullptr);
+    EXPECT_TRUE(Banner()->activeSelf());
+
+    SaveLevel(LevelWithFirstSpawnAt(2, 6));
+    EXPECT_EQ(watch_->error(), "");
+    EXPECT_FALSE(Banner()->activeSelf());
+    EXPECT_FLOAT_EQ(FirstSpawn().x, 2);
+  }
+
   const engine::GameObject* Banner() const {
     for (const auto& go : session_->runtime().persistentScene().objects()) {
       if (go->name == "WatchError") {
@@ -122,13 +133,7 @@ TEST_F(ContentWatchTest, ABrokenEditKeepsTheOldLevelAndShowsTheErrorUntilFixed) 
       << watch_->error();
   EXPECT_EQ(&session_->runtime().activeScene(), playing) << "the old level was replaced";
   EXPECT_FLOAT_EQ(FirstSpawn().x, -3);
-  ASSERT_NE(Banner(), nullptr);
-  EXPECT_TRUE(Banner()->activeSelf());
-
-  SaveLevel(LevelWithFirstSpawnAt(2, 6));
-  EXPECT_EQ(watch_->error(), "");
-  EXPECT_FALSE(Banner()->activeSelf());
-  EXPECT_FLOAT_EQ(FirstSpawn().x, 2);
+  ExpectTheBannerUntilAGoodSave();
 }
 
 // What the loader takes but a module refuses as the level is placed: the reload is undone.
@@ -143,13 +148,7 @@ TEST_F(ContentWatchTest, AnEditThatFailsAsTheLevelIsPlacedKeepsTheOldLevelAndSho
       << watch_->error();
   EXPECT_FALSE(watch_->onTrial());
   EXPECT_FLOAT_EQ(FirstSpawn().x, -3) << "the old level is placed again";
-  ASSERT_NE(Banner(), nullptr);
-  EXPECT_TRUE(Banner()->activeSelf());
-
-  SaveLevel(LevelWithFirstSpawnAt(2, 6));
-  EXPECT_EQ(watch_->error(), "");
-  EXPECT_FALSE(Banner()->activeSelf());
-  EXPECT_FLOAT_EQ(FirstSpawn().x, 2);
+  ExpectTheBannerUntilAGoodSave();
 }
 
 // Each reload's store is let go once its trial is over: the session keeps only the ones that
